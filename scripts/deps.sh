@@ -1,0 +1,25 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing,
+# and only those, so a second run installs nothing.
+kestrune_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+KESTRUNE_BUILD_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev cmake g++ ninja-build
+                         nlohmann-json3-dev pkg-config)
+KESTRUNE_RUNTIME_PACKAGES=(yt-dlp ffmpeg ca-certificates qt6-qpa-plugins)
+KESTRUNE_TEST_PACKAGES=(xvfb xauth python3 fonts-dejavu-core)

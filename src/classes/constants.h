@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kestrune {
+
+// Site addresses. The web host is the main domain with "www." in front.
+inline constexpr auto MAIN_DOMAIN = u"youtube.com";
+inline constexpr auto SHORT_LINK_DOMAIN = u"youtu.be";
+QString web_host();
+// Watch-page prefix: a video's address is this followed by its identifier.
+QString base_video_url();
+
+// One row of a dropdown setting: what the dialog shows, and what the engine
+// receives. "Any" stands for no engine value at all.
+struct SettingValue {
+    QString display;
+    std::optional<QString> engine;
+};
+
+struct SettingTable {
+    QString key;
+    std::vector<SettingValue> entries;
+};
+
+// Display text to engine value, per dropdown setting, in a fixed order:
+// video quality, audio quality, video format, audio format.
+const std::vector<SettingTable> &settings_map();
+// The sub-table of a settings key, or nullptr for a key that has none.
+const SettingTable *settings_table(const QString &key);
+
+inline constexpr auto DEFAULT_VIDEO_FORMAT = u"mp4";
+inline constexpr auto DEFAULT_AUDIO_FORMAT = u"mp3";
+inline constexpr auto DEFAULT_AUDIO_QUALITY = u"best";
+inline constexpr auto DEFAULT_VIDEO_QUALITY = u"1080p";
+
+// Channel pages carry the channel identifier as "externalId":"UC...".
+inline constexpr auto KEYWORD = u"externalId";
+inline constexpr int KEYWORD_LEN = 10;
+// Closing quote of the key, the colon, opening quote of the value.
+inline constexpr int OFFSET_TO_CHANNEL_ID = 3;
+
+} // namespace kestrune

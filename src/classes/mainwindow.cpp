@@ -1,0 +1,113 @@
+#include "classes/mainwindow.h"
+
+#include "classes/dialogs.h"
+#include "classes/settings_manager.h"
+#include "platform/app_paths.h"
+#include "ui_about.h"
+#include "ui_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QStandardItemModel>
+
+using namespace Qt::StringLiterals;
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    // The icon file lies in the application root; a missing or unreadable
+    // file simply leaves the window without an icon of its own.
+    const QFileInfo icon(QDir(kestrune::application_root()).absoluteFilePath(u"icon.png"_s));
+    setWindowIcon(QIcon(icon.canonicalFilePath().isEmpty() ? icon.absoluteFilePath()
+                                                           : icon.canonicalFilePath()));
+
+    ui = std::make_unique<Ui_MainWindow>();
+    // Centred with the geometry a new top-level widget has now, before the
+    // layout gives it its real size: the corner stays where this puts it.
+    center_on_screen();
+    ui->setupUi(this);
+
+    about_dialog = std::make_unique<QDialog>();
+    about_ui = std::make_unique<Ui_aboutDialog>();
+    about_ui->setupUi(about_dialog.get());
+
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::show_about_dialog);
+
+    model = std::make_unique<QStandardItemModel>();
+
+    connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
+
+    connect(model.get(), &QStandardItemModel::itemChanged, this,
+            &MainWindow::update_download_button_state);
+    update_download_button_state();
+
+    settings_manager = &SettingsManager::instance();
+
+    selectAllCheckBox = new QCheckBox(u"Select All"_s, this);
+    selectAllCheckBox->hide();
+    ui->verticalLayout->addWidget(selectAllCheckBox);
+}
+
+MainWindow::~MainWindow()
+{
+    // The view must let go of the model before the model goes.
+    ui->treeView->setModel(nullptr);
+}
+
+QPoint MainWindow::centred_origin(const QSize &available, const QSize &window)
+{
+    // Integer division in C++ truncates toward zero, which is the rounding
+    // wanted for both positive and negative halves.
+    return {(available.width() - window.width()) / 2, (available.height() - window.height()) / 2};
+}
+
+void MainWindow::center_on_screen()
+{
+    const QScreen *screen = QApplication::primaryScreen();
+    if (!screen)
+        return;
+    move(centred_origin(screen->availableGeometry().size(), geometry().size()));
+}
+
+void MainWindow::reinit_model()
+{
+    model->clear();
+    rootItem = model->invisibleRootItem();
+    model->setHorizontalHeaderLabels(
+        {u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
+    ui->treeView->setModel(model.get());
+    selectAllCheckBox->hide();
+}
+
+void MainWindow::show_about_dialog()
+{
+    about_ui->aboutLabel->setOpenExternalLinks(true);
+    connect(about_ui->aboutOkButton, &QPushButton::clicked, about_dialog.get(), &QDialog::accept,
+            Qt::UniqueConnection);
+    about_dialog->exec();
+}
+
+void MainWindow::display_error_dialog(const QString &message)
+{
+    CustomDialog dialog(u"URL error"_s, message);
+    dialog.exec();
+    ui->getVidListButton->setEnabled(true);
+}
+
+void MainWindow::update_download_button_state()
+{
+    ui->downloadSelectedVidsButton->setEnabled(false);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QStandardItem *check = model->item(row, 0);
+        if (check && check->checkState() == Qt::Checked)
+            ui->downloadSelectedVidsButton->setEnabled(true);
+    }
+}
+
+void MainWindow::exit()
+{
+    QApplication::quit();
+}

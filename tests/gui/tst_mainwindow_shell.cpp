@@ -1,0 +1,227 @@
+#include "classes/dialogs.h"
+#include "classes/mainwindow.h"
+#include "classes/settings_manager.h"
+#include "ui_about.h"
+#include "ui_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs `act` on the modal dialog that opens next, once it is shown.
+template <typename Dialog, typename Act> void on_next_modal(Act act)
+{
+    QTimer::singleShot(0, [act] {
+        QTRY_VERIFY(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
+        act(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
+    });
+}
+
+} // namespace
+
+class TestMainWindowShell : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        Q_INIT_RESOURCE(resources);
+    }
+
+    void construction_creates_settings_file_before_show()
+    {
+        SettingsManager::reset_instance_for_tests();
+        const QString file = home.filePath(u"config/kestrune/user_settings.json"_s);
+        QFile::remove(file);
+        MainWindow window;
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!window.isVisible());
+    }
+
+    void widget_tree_and_initial_state()
+    {
+        MainWindow window;
+        window.reinit_model();
+        QCOMPARE(window.objectName(), u"MainWindow"_s);
+        QCOMPARE(window.windowTitle(), u"Kestrune"_s);
+        QCOMPARE(window.size(), QSize(781, 638));
+
+        auto *exit = window.findChild<QAction *>(u"actionExit"_s);
+        auto *settings = window.findChild<QAction *>(u"actionSettings"_s);
+        auto *about = window.findChild<QAction *>(u"actionAbout"_s);
+        auto *file = window.findChild<QAction *>(u"actionFile"_s);
+        QVERIFY(exit && settings && about && file);
+        QCOMPARE(exit->text(), u"&Exit"_s);
+        QCOMPARE(exit->shortcut(), QKeySequence(u"Ctrl+Q"_s));
+        QCOMPARE(settings->text(), u"&Settings"_s);
+        QCOMPARE(settings->toolTip(), u"Settings"_s);
+        QCOMPARE(settings->shortcut(), QKeySequence(u"Ctrl+S"_s));
+        QCOMPARE(about->text(), u"About"_s);
+        QCOMPARE(file->text(), u"File"_s);
+
+        auto *menuFile = window.findChild<QMenu *>(u"menuFile"_s);
+        auto *menuHelp = window.findChild<QMenu *>(u"menuHelp"_s);
+        QCOMPARE(menuFile->actions(), (QList<QAction *>{settings, exit}));
+        QCOMPARE(menuHelp->actions(), (QList<QAction *>{about}));
+        QCOMPARE(window.menuBar()->actions(),
+                 (QList<QAction *>{menuFile->menuAction(), menuHelp->menuAction()}));
+        for (QMenu *menu : window.findChildren<QMenu *>())
+            QVERIFY(!menu->actions().contains(file));
+
+        auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
+        QCOMPARE(edit->placeholderText(), u"Youtube video, playlist or channel URL"_s);
+        QCOMPARE(edit->whatsThis(),
+                 u"<html><head/><body><p>Youtube video, playlist or channel URL</p></body></html>"_s);
+        QCOMPARE(edit->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(edit->minimumSize(), QSize(500, 0));
+        QCOMPARE(edit->maximumSize(), QSize(700, 16777215));
+        QCOMPARE(edit->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+
+        auto *fetch = window.findChild<QPushButton *>(u"getVidListButton"_s);
+        auto *download = window.findChild<QPushButton *>(u"downloadSelectedVidsButton"_s);
+        QCOMPARE(fetch->text(), u"Fetch"_s);
+        QVERIFY(fetch->isEnabled());
+        QCOMPARE(download->text(), u"Download"_s);
+        QVERIFY(!download->isEnabled());
+
+        auto *view = window.findChild<QTreeView *>(u"treeView"_s);
+        QCOMPARE(view->sizeAdjustPolicy(), QAbstractScrollArea::AdjustToContents);
+        QVERIFY(view->model());
+        QCOMPARE(view->model()->rowCount(), 0);
+        QCOMPARE(view->model()->columnCount(), 4);
+        const QStringList headers{u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s};
+        for (int column = 0; column < 4; ++column)
+            QCOMPARE(view->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
+
+        auto *selectAll = window.findChild<QCheckBox *>();
+        QVERIFY(selectAll);
+        QCOMPARE(selectAll->text(), u"Select All"_s);
+        QVERIFY(selectAll->isHidden());
+        QCOMPARE(window.ui->verticalLayout->indexOf(selectAll), 2);
+    }
+
+    void tab_never_focuses_the_address_field()
+    {
+        MainWindow window;
+        window.reinit_model();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                            Qt::Key_Tab);
+            QVERIFY(!edit->hasFocus());
+        }
+    }
+
+    void centring_truncates_toward_zero_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("expected");
+        QTest::addRow("even") << QSize(1366, 768) << QSize(640, 480) << QPoint(363, 144);
+        QTest::addRow("half dropped") << QSize(1365, 767) << QSize(640, 480) << QPoint(362, 143);
+        QTest::addRow("negative half") << QSize(740, 600) << QSize(781, 638) << QPoint(-20, -19);
+    }
+
+    void centring_truncates_toward_zero()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, window);
+        QFETCH(QPoint, expected);
+        QCOMPARE(MainWindow::centred_origin(available, window), expected);
+    }
+
+    void error_dialog_enables_fetch_however_closed_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addRow("ok") << false;
+        QTest::addRow("escape") << true;
+    }
+
+    void error_dialog_enables_fetch_however_closed()
+    {
+        QFETCH(bool, escape);
+        MainWindow window;
+        window.reinit_model();
+        auto *fetch = window.findChild<QPushButton *>(u"getVidListButton"_s);
+        fetch->setEnabled(false);
+
+        QString title, text;
+        on_next_modal<CustomDialog>([&, escape](CustomDialog *dialog) {
+            title = dialog->windowTitle();
+            text = dialog->findChild<QLabel *>()->text();
+            QVERIFY(!fetch->isEnabled());
+            if (escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        window.display_error_dialog(u"Please check your URL"_s);
+        QCOMPARE(title, u"URL error"_s);
+        QCOMPARE(text, u"Please check your URL"_s);
+        QVERIFY(fetch->isEnabled());
+    }
+
+    void about_dialog_is_built_once_and_closes_on_ok()
+    {
+        MainWindow window;
+        window.reinit_model();
+        QDialog *first = window.about_dialog.get();
+        QCOMPARE(first->windowTitle(), u"About"_s);
+        QVERIFY(window.about_ui->aboutLabel->text().contains(u"Kestrune"_s));
+        QVERIFY(window.about_ui->aboutLabel->text().contains(QStringLiteral(KESTRUNE_VERSION)));
+        QVERIFY(window.about_ui->label->text().contains(u":/images/icon.png"_s));
+        QVERIFY(QFile::exists(u":/images/icon.png"_s));
+
+        for (int round = 0; round < 2; ++round) {
+            QDialog *shown = nullptr;
+            on_next_modal<QDialog>([&](QDialog *dialog) {
+                shown = dialog;
+                window.about_ui->aboutOkButton->click();
+            });
+            window.findChild<QAction *>(u"actionAbout"_s)->trigger();
+            QCOMPARE(shown, first);
+            QVERIFY(!first->isVisible());
+            QVERIFY(window.about_ui->aboutLabel->openExternalLinks());
+        }
+    }
+
+    void ctrl_q_ends_the_event_loop_with_status_zero()
+    {
+        MainWindow window;
+        window.reinit_model();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTimer::singleShot(0, &window, [&window] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); });
+        QTimer failsafe;
+        failsafe.setSingleShot(true);
+        connect(&failsafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        failsafe.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindowShell)
+#include "tst_mainwindow_shell.moc"

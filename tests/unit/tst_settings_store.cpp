@@ -1,0 +1,210 @@
+#include "classes/settings_manager.h"
+#include "classes/settings_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_all(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+SettingsRecord record_with_directory(const std::string &directory)
+{
+    SettingsRecord record = SettingsRecord::object();
+    record["download_directory"] = directory;
+    record["preferred_video_format"] = "mp4";
+    record["preferred_audio_format"] = "mp3";
+    record["preferred_video_quality"] = "1080p";
+    record["preferred_audio_quality"] = "best";
+    record["proxy_server_type"] = "";
+    record["proxy_server_addr"] = "";
+    record["proxy_server_port"] = "";
+    record["audio_only"] = false;
+    return record;
+}
+
+} // namespace
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+    QString config_dir() const { return home.filePath(u"config/kestrune"_s); }
+    QString config_file() const { return config_dir() + u"/user_settings.json"_s; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+    }
+
+    void init()
+    {
+        SettingsManager::reset_instance_for_tests();
+        QDir(home.filePath(u"config"_s)).removeRecursively();
+    }
+
+    void writes_the_fixed_text_form_data()
+    {
+        QTest::addColumn<QByteArray>("directory"); // UTF-8
+        QTest::addColumn<QByteArray>("expected");  // as it appears between the quotes
+
+        QTest::addRow("windows path") << QByteArray("C:\\Users\\user\\Downloads")
+                                      << QByteArray("C:\\\\Users\\\\user\\\\Downloads");
+        QTest::addRow("accent") << QByteArray("D:\\Vid\xc3\xa9os") << QByteArray("D:\\\\Vid\\u00e9os");
+        QTest::addRow("emoji as surrogates")
+            << QByteArray("/v/\xf0\x9f\x8e\xac") << QByteArray("/v/\\ud83c\\udfac");
+        QTest::addRow("quotes and solidus") << QByteArray("/a \"b\"/c") << QByteArray("/a \\\"b\\\"/c");
+        QTest::addRow("named controls") << QByteArray("\n\r\t\b\f") << QByteArray("\\n\\r\\t\\b\\f");
+        QTest::addRow("other controls and DEL")
+            << QByteArray("\x01\x1f\x7f", 3) << QByteArray("\\u0001\\u001f\\u007f");
+    }
+
+    void writes_the_fixed_text_form()
+    {
+        QFETCH(QByteArray, directory);
+        QFETCH(QByteArray, expected);
+        const QByteArray text = kestrune::settings_to_text(record_with_directory(directory.toStdString()));
+        QCOMPARE(text, "{\"download_directory\": \"" + expected +
+                           "\", \"preferred_video_format\": \"mp4\", \"preferred_audio_format\": "
+                           "\"mp3\", \"preferred_video_quality\": \"1080p\", "
+                           "\"preferred_audio_quality\": \"best\", \"proxy_server_type\": \"\", "
+                           "\"proxy_server_addr\": \"\", \"proxy_server_port\": \"\", "
+                           "\"audio_only\": false}");
+        // What is written reads back as the same record.
+        const auto back = kestrune::settings_from_text(text, nullptr);
+        QVERIFY(back);
+        QCOMPARE(kestrune::record_text(*back, "download_directory"),
+                 QString::fromUtf8(directory));
+    }
+
+    void keeps_order_and_types_of_a_hand_edited_file()
+    {
+        const QByteArray text = "{ \"zeta\" : 1, \"alpha\": [true, null], \"audio_only\": \"yes\" }";
+        const auto record = kestrune::settings_from_text(text, nullptr);
+        QVERIFY(record);
+        QCOMPARE(kestrune::settings_to_text(*record),
+                 QByteArray("{\"zeta\": 1, \"alpha\": [true, null], \"audio_only\": \"yes\"}"));
+        QVERIFY(!kestrune::record_flag(*record, "audio_only"));
+        QVERIFY(!kestrune::record_text(*record, "zeta"));
+    }
+
+    void default_download_directory_data()
+    {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("windows") << true << u"C:\\Users\\user"_s << u"C:/Users/other"_s
+                                 << u"C:\\Users\\user\\Downloads"_s;
+        QTest::addRow("windows profile with slashes")
+            << true << u"C:/Users/user"_s << u""_s << u"C:\\Users\\user\\Downloads"_s;
+        QTest::addRow("windows without profile")
+            << true << u""_s << u"C:/Users/user"_s << u"C:\\Users\\user\\Downloads"_s;
+        QTest::addRow("linux ignores the profile")
+            << false << u"C:\\Users\\user"_s << u"/home/ann"_s << u"/home/ann/Downloads"_s;
+    }
+
+    void default_download_directory()
+    {
+        QFETCH(bool, windows);
+        QFETCH(QString, profile);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        QCOMPARE(kestrune::default_download_directory(windows, profile, home), expected);
+    }
+
+    void first_start_creates_directory_and_exact_file()
+    {
+        SettingsManager &store = SettingsManager::instance();
+        QCOMPARE(store.config_directory(), config_dir());
+        QCOMPARE(store.config_file_path(), config_file());
+        const QByteArray expected =
+            kestrune::settings_to_text(record_with_directory(QString(home.path() + u"/Downloads"_s).toStdString()));
+        QCOMPARE(read_all(config_file()), expected);
+        QVERIFY(!expected.endsWith('\n'));
+        QVERIFY(store.settings() == record_with_directory(QString(home.path() + u"/Downloads"_s).toStdString()));
+        QVERIFY(!QFileInfo::exists(home.filePath(u"Downloads"_s)));
+    }
+
+    void later_start_reads_without_rewriting()
+    {
+        const QByteArray text = "{\"audio_only\": true, \"extra\": \"kept\"}";
+        write_all(config_file(), text);
+        const QDateTime before = QFileInfo(config_file()).lastModified();
+        QThread::msleep(20);
+
+        SettingsManager &store = SettingsManager::instance();
+        QVERIFY(kestrune::record_flag(store.settings(), "audio_only"));
+        QCOMPARE(kestrune::record_text(store.settings(), "extra"), u"kept"_s);
+        QVERIFY(!store.settings().contains("download_directory"));
+        QCOMPARE(read_all(config_file()), text);
+        QCOMPARE(QFileInfo(config_file()).lastModified(), before);
+
+        // Asking again reads nothing: a hand edit now goes unseen.
+        write_all(config_file(), "{}");
+        QCOMPARE(&SettingsManager::instance(), &store);
+        QVERIFY(kestrune::record_flag(SettingsManager::instance().settings(), "audio_only"));
+    }
+
+    void unusable_file_is_kept_and_backed_up_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("not json") << QByteArray("{\"audio_only\": tru");
+        QTest::addRow("not an object") << QByteArray("[1, 2]");
+        QTest::addRow("empty") << QByteArray();
+        QTest::addRow("bad utf-8") << QByteArray("{\"a\": \"\xff\"}");
+    }
+
+    void unusable_file_is_kept_and_backed_up()
+    {
+        QFETCH(QByteArray, content);
+        write_all(config_file(), content);
+
+        SettingsManager &store = SettingsManager::instance();
+        QVERIFY(store.settings() == store.load_default_settings());
+        QCOMPARE(read_all(config_file()), content);
+
+        SettingsRecord saved = store.settings();
+        saved["audio_only"] = true;
+        QVERIFY(store.save_settings_to_file(saved));
+        QCOMPARE(read_all(config_file() + u".bak"_s), content);
+        QCOMPARE(read_all(config_file()), kestrune::settings_to_text(saved));
+    }
+
+    void blocked_configuration_directory_starts_with_defaults()
+    {
+        write_all(home.filePath(u"config/kestrune"_s), "a file in the way");
+        SettingsManager &store = SettingsManager::instance();
+        QVERIFY(store.settings() == store.load_default_settings());
+        QString error;
+        QVERIFY(!store.save_settings_to_file(store.settings(), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(read_all(home.filePath(u"config/kestrune"_s)), QByteArray("a file in the way"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settings_store.moc"
