@@ -1,0 +1,80 @@
+# Installation, Linux packages and the Windows specifics of the executable.
+include(GNUInstallDirs)
+
+set(KESTRUNE_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
+
+if(WIN32)
+  # A GUI program: no console window, and the icon Explorer shows.
+  set_target_properties(kestrune PROPERTIES WIN32_EXECUTABLE ON)
+  target_sources(kestrune PRIVATE ${KESTRUNE_RESOURCES}/kestrune.rc)
+
+  # yt-dlp.exe, ffmpeg.exe, ffprobe.exe and cacert.pem found in this folder are
+  # placed beside kestrune.exe, where the program looks for them first.
+  set(KESTRUNE_WINDOWS_TOOLS_DIR "" CACHE PATH
+      "Folder holding yt-dlp.exe, ffmpeg.exe, ffprobe.exe and cacert.pem to ship beside kestrune.exe")
+  if(KESTRUNE_WINDOWS_TOOLS_DIR)
+    foreach(tool yt-dlp.exe ffmpeg.exe ffprobe.exe cacert.pem)
+      set(path "${KESTRUNE_WINDOWS_TOOLS_DIR}/${tool}")
+      if(EXISTS "${path}")
+        add_custom_command(TARGET kestrune POST_BUILD
+          COMMAND ${CMAKE_COMMAND} -E copy_if_different "${path}" $<TARGET_FILE_DIR:kestrune>/${tool}
+          VERBATIM)
+        install(PROGRAMS "${path}" DESTINATION ${CMAKE_INSTALL_BINDIR})
+      endif()
+    endforeach()
+  endif()
+
+  # On Windows every data file lives beside the executable.
+  install(TARGETS kestrune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${KESTRUNE_RESOURCES}/icon.png DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(EXISTS "${KESTRUNE_SYSTEM_CA_BUNDLE}" AND NOT EXISTS "${KESTRUNE_WINDOWS_TOOLS_DIR}/cacert.pem")
+    install(FILES ${KESTRUNE_SYSTEM_CA_BUNDLE} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME cacert.pem)
+  endif()
+
+  if(MSVC)
+    find_program(KESTRUNE_WINDEPLOYQT windeployqt HINTS "${Qt6_DIR}/../../../bin")
+    if(KESTRUNE_WINDEPLOYQT)
+      install(CODE "execute_process(COMMAND \"${KESTRUNE_WINDEPLOYQT}\" --release --no-translations
+                    --no-compiler-runtime \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kestrune.exe\"
+                    COMMAND_ERROR_IS_FATAL ANY)")
+    endif()
+  endif()
+  return()
+endif()
+
+# Linux: bin/kestrune finds its data files in ../share/kestrune.
+set(KESTRUNE_DATADIR ${CMAKE_INSTALL_DATADIR}/kestrune)
+install(TARGETS kestrune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KESTRUNE_RESOURCES}/icon.png DESTINATION ${KESTRUNE_DATADIR})
+install(FILES ${KESTRUNE_RESOURCES}/kestrune.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${KESTRUNE_RESOURCES}/kestrune-256.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME kestrune.png)
+install(FILES ${KESTRUNE_RESOURCES}/org.kestrune.Kestrune.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# An installed copy of the system bundle would miss every later update of the
+# trusted roots, so installs point cacert.pem at the system's bundle instead.
+option(KESTRUNE_LINK_SYSTEM_CA_BUNDLE "Install cacert.pem as a link to the system bundle" ON)
+if(KESTRUNE_LINK_SYSTEM_CA_BUNDLE)
+  install(CODE "
+    set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KESTRUNE_DATADIR}\")
+    file(MAKE_DIRECTORY \"\${dir}\")
+    file(CREATE_LINK \"${KESTRUNE_SYSTEM_CA_BUNDLE}\" \"\${dir}/cacert.pem\" SYMBOLIC)
+    message(STATUS \"Linking: \${dir}/cacert.pem -> ${KESTRUNE_SYSTEM_CA_BUNDLE}\")")
+elseif(EXISTS "${KESTRUNE_SYSTEM_CA_BUNDLE}")
+  install(FILES ${KESTRUNE_SYSTEM_CA_BUNDLE} DESTINATION ${KESTRUNE_DATADIR} RENAME cacert.pem)
+endif()
+
+set(CPACK_PACKAGE_NAME kestrune)
+set(CPACK_PACKAGE_VENDOR "Kestrune Developers")
+set(CPACK_PACKAGE_CONTACT "Kestrune Developers <dev@kestrune.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Download YouTube videos, or only their audio")
+set(CPACK_PACKAGE_DESCRIPTION "Kestrune lists the videos of a YouTube channel, playlist or single
+video and downloads the ones you tick, at most three at a time, through yt-dlp.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kestrune.org/")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), qt6-qpa-plugins, yt-dlp, ffmpeg, ca-certificates")
+include(CPack)
