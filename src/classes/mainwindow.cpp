@@ -1,6 +1,7 @@
 #include "classes/mainwindow.h"
 
 #include "classes/dialogs.h"
+#include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
 #include "platform/app_paths.h"
 #include "ui_about.h"
@@ -49,6 +50,9 @@ MainWindow::MainWindow(QWidget *parent)
     selectAllCheckBox = new QCheckBox(u"Select All"_s, this);
     selectAllCheckBox->hide();
     ui->verticalLayout->addWidget(selectAllCheckBox);
+
+    progress_delegate = std::make_unique<ProgressDelegate>();
+    ui->treeView->setItemDelegateForColumn(3, progress_delegate.get());
 }
 
 MainWindow::~MainWindow()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ProgressDelegate;
 class QCheckBox;
 class QDialog;
 class QStandardItem;
@@ -49,4 +50,6 @@ public:
     SettingsManager *settings_manager = nullptr;
     QCheckBox *selectAllCheckBox = nullptr;
     QStandardItem *rootItem = nullptr;
+    // Draws percentages in the "Progress" column as bars.
+    std::unique_ptr<ProgressDelegate> progress_delegate;
 };

@@ -7,26 +7,23 @@
 
 using namespace Qt::StringLiterals;
 
-class TestAppPaths : public QObject
-{
+class TestAppPaths : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     // The build tree and an unpacked Windows folder keep the data beside the
     // executable; an installed bin/kestrune finds it in ../share/kestrune.
-    void finds_the_data_directory_data()
-    {
+    void finds_the_data_directory_data() {
         QTest::addColumn<QString>("exe_dir");
         QTest::addColumn<QString>("data_dir");
         QTest::addColumn<QString>("expected");
         QTest::addRow("beside the executable") << u"app"_s << u"app"_s << u"app"_s;
-        QTest::addRow("installed layout") << u"usr/bin"_s << u"usr/share/kestrune"_s
-                                          << u"usr/share/kestrune"_s;
+        QTest::addRow("installed layout")
+            << u"usr/bin"_s << u"usr/share/kestrune"_s << u"usr/share/kestrune"_s;
         QTest::addRow("nothing found") << u"bare/bin"_s << QString() << u"bare/bin"_s;
     }
 
-    void finds_the_data_directory()
-    {
+    void finds_the_data_directory() {
         QFETCH(QString, exe_dir);
         QFETCH(QString, data_dir);
         QFETCH(QString, expected);
@@ -41,8 +38,7 @@ private Q_SLOTS:
                  QDir(root.filePath(expected)).absolutePath());
     }
 
-    void this_executable_is_found()
-    {
+    void this_executable_is_found() {
         QVERIFY(QDir(kestrune::executable_directory()).exists());
         QVERIFY(kestrune::ca_bundle_path().endsWith(u"/cacert.pem"_s));
     }

@@ -1,0 +1,63 @@
+#include "classes/progress_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+std::optional<double> ProgressDelegate::percent_of(const QString &text) {
+    // The worker writes a plain decimal number, a space and "%"; exponent
+    // forms only occur for values no download reports.
+    static const QRegularExpression report(u"^(\\d+(?:\\.\\d+)?(?:e[-+]?\\d+)?) %$"_s);
+    const QRegularExpressionMatch match = report.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = match.captured(1).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::clamp(value, 0.0, 100.0);
+}
+
+void ProgressDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const std::optional<double> percent = percent_of(text);
+    if (!percent) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionProgressBar bar;
+    bar.initFrom(option.widget);
+    bar.rect = option.rect.adjusted(1, 1, -1, -1);
+    bar.state = option.state | QStyle::State_Horizontal;
+    bar.minimum = 0;
+    bar.maximum = 1000;
+    bar.progress = int(*percent * 10.0);
+    bar.text = text;
+    bar.textVisible = true;
+    bar.textAlignment = Qt::AlignCenter;
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
+}
+
+void ProgressDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                       const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QStyle::StandardPixmap icon;
+    if (text == u"Complete"_s)
+        icon = QStyle::SP_DialogApplyButton;
+    else if (text == u"Failed"_s)
+        icon = QStyle::SP_MessageBoxWarning;
+    else
+        return;
+    const QStyle *style = option->widget ? option->widget->style() : QApplication::style();
+    option->icon = style->standardIcon(icon, nullptr, option->widget);
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    const int side = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, option->widget);
+    option->decorationSize = QSize(side, side);
+}
