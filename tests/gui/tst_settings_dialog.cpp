@@ -1,10 +1,12 @@
 #include "classes/dialogs.h"
+#include "classes/mainwindow.h"
 #include "classes/settings.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
 #include "support/file_size_cap.h"
 #include "ui_settings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -610,6 +612,42 @@ private Q_SLOTS:
         QVERIFY(kestrune::record_flag(SettingsManager::instance().settings(), "audio_only"));
         QVERIFY(!kestrune::record_flag(taken, "audio_only"));
         QVERIFY(taken == default_record());
+    }
+
+    void settings_action_opens_a_fresh_dialog_each_time() {
+        MainWindow window;
+        window.reinit_model();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        // First opening, by the shortcut: edit and save, then close.
+        bool parentless = false;
+        Qt::WindowModality modality = Qt::NonModal;
+        on_next_modal<SettingsDialog>([&](SettingsDialog *dialog) {
+            parentless = dialog->parent() == nullptr;
+            modality = dialog->windowModality();
+            dialog->ui->proxy_server_type->setCurrentText(u"HTTPS"_s);
+            dialog->ui->proxy_server_addr->setText(u"127.0.0.1"_s);
+            dialog->ui->save_button->click();
+            dialog->ui->proxy_server_addr->setText(u"unsaved"_s);
+            dialog->ui->close_button->click();
+        });
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(parentless);
+        QCOMPARE(modality, Qt::ApplicationModal);
+
+        // Second opening, from the menu: the saved record, not the last edit.
+        QString addr;
+        bool enabled = false;
+        on_next_modal<SettingsDialog>([&](SettingsDialog *dialog) {
+            addr = dialog->ui->proxy_server_addr->text();
+            enabled = dialog->ui->proxy_server_addr->isEnabled();
+            dialog->close();
+        });
+        window.findChild<QAction *>(u"actionSettings"_s)->trigger();
+        QCOMPARE(addr, u"127.0.0.1"_s);
+        QVERIFY(enabled);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 
