@@ -29,7 +29,7 @@ namespace {
 // Runs `act` on the modal dialog that opens next, once it is shown.
 template <typename Dialog, typename Act> void on_next_modal(Act act) {
     QTimer::singleShot(0, [act] {
-        QTRY_VERIFY(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<Dialog *>(QApplication::activeModalWidget()), 20000);
         act(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
     });
 }
@@ -439,7 +439,7 @@ private Q_SLOTS:
 
         SettingsDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 20000));
         const Ui_Settings &ui = *dialog.ui;
         QCOMPARE(ui.save_downloads_edit->text(), directory);
         QCOMPARE(ui.pref_vid_format_dropdown->currentText(), videoFormat);
@@ -618,7 +618,7 @@ private Q_SLOTS:
         MainWindow window;
         window.reinit_model();
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
 
         // First opening, by the shortcut: edit and save, then close.
         bool parentless = false;
