@@ -36,6 +36,7 @@ MainWindow::MainWindow(QWidget *parent)
     about_ui->setupUi(about_dialog.get());
 
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::show_about_dialog);
+    connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::showSettingsDialog);
 
     model = std::make_unique<QStandardItemModel>();
 

@@ -36,6 +36,9 @@ public Q_SLOTS:
     void update_download_button_state();
     void exit();
 
+    // Settings dialog
+    void showSettingsDialog();
+
 public:
     // Download workers share this with the GUI thread: at most three engine
     // runs at a time.

@@ -158,7 +158,10 @@ bool SettingsManager::save_settings_to_file(const SettingsRecord &record, QStrin
         return false;
     }
     const QByteArray text = kestrune::settings_to_text(record);
-    if (file.write(text) != text.size() || !file.commit()) {
+    // QSaveFile buffers the text and, in Qt 6.4, commit() ignores an error
+    // from its final flush: on a full disk it would replace the file with an
+    // empty or cut one and report success. Flushing first catches that.
+    if (file.write(text) != text.size() || !file.flush() || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -1,5 +1,6 @@
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
+#include "support/file_size_cap.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +193,36 @@ private Q_SLOTS:
         QVERIFY(store.save_settings_to_file(saved));
         QCOMPARE(read_all(config_file() + u".bak"_s), content);
         QCOMPARE(read_all(config_file()), kestrune::settings_to_text(saved));
+    }
+
+    void failed_write_keeps_the_old_bytes_data() {
+        QTest::addColumn<int>("cap");
+        QTest::addRow("nothing fits") << 0;
+        QTest::addRow("cut short") << 16;
+    }
+
+    void failed_write_keeps_the_old_bytes() {
+#ifndef Q_OS_UNIX
+        QSKIP("Needs a file size limit to make the write fail");
+#else
+        QFETCH(int, cap);
+        SettingsManager &store = SettingsManager::instance();
+        const QByteArray before = read_all(config_file());
+        SettingsRecord changed = store.settings();
+        changed["audio_only"] = true;
+
+        QString error;
+        bool saved = true;
+        {
+            FileSizeCap limit{static_cast<rlim_t>(cap)};
+            QVERIFY(limit.active());
+            saved = store.save_settings_to_file(changed, &error);
+        }
+        QVERIFY(!saved);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(read_all(config_file()), before);
+        QCOMPARE(QDir(config_dir()).entryList(QDir::Files), QStringList{u"user_settings.json"_s});
+#endif
     }
 
     void blocked_configuration_directory_starts_with_defaults()

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QFileDialog>
+
+#include <functional>
+#include <memory>
+
+class SettingsManager;
+class Ui_Settings;
+
+// The Settings dialog: shows the store's record as a form and, on Save,
+// replaces the record as a whole and writes the settings file. The widgets
+// are its only working copy; Close and Escape drop any edits.
+class SettingsDialog final : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettingsDialog(QWidget *parent = nullptr);
+    ~SettingsDialog() override;
+
+    // Arguments as QFileDialog::getExistingDirectory takes them. Tests replace
+    // it, since a native chooser cannot be driven from a test.
+    using DirectoryChooser =
+        std::function<QString(QWidget *parent, const QString &caption, const QString &directory,
+                              QFileDialog::Options options)>;
+    static DirectoryChooser directory_chooser;
+
+public Q_SLOTS:
+    void toggle_video_fields();
+    // -1 stands for the current item.
+    void toggle_proxy_fields(int index = -1);
+    void browse_directory();
+    void populate_ui_from_settings();
+    void save_settings();
+
+public:
+    SettingsManager *settings_manager = nullptr;
+    std::unique_ptr<Ui_Settings> ui;
+};
