@@ -42,9 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(stem.startsWith(directory.path() + u'/'));
     check(!kestrune::is_download_complete(stem) || name.isEmpty());
 
-    // Names the file system refuses (too long in bytes, a NUL) prove nothing.
+    // Names the file system refuses (too long in bytes) prove nothing; a NUL
+    // would silently cut the name short when the file is created.
     const QString finished = stem + u".mp4"_s;
-    if (!touch(finished))
+    if (name.contains(QChar(0)) || !touch(finished))
         return 0;
     check(kestrune::is_download_complete(stem));
     kestrune::CompletionSnapshot snapshot;
