@@ -1,5 +1,7 @@
 #include "platform/media_engine.h"
 
+#include "platform/download_failure.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -43,6 +45,46 @@ std::optional<ProgressRecord> parse_progress_line(QByteArrayView line) {
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+MediaEngine::MediaEngine(EngineOptions options)
+    : options_(std::move(options)) {
+    runner_.set_silence_limit(SILENCE_LIMIT);
+}
+
+DownloadOutcome MediaEngine::download(const QString &url) {
+    const YtDlpResult result =
+        runner_.run(download_arguments(options_, url), [this](const QByteArray &line) {
+            const std::optional<ProgressRecord> record = parse_progress_line(line);
+            if (!record)
+                return;
+            for (const ProgressHook &hook : options_.progress_hooks)
+                hook(*record);
+        });
+
+    switch (result.outcome) {
+    case YtDlpResult::Outcome::Succeeded:
+        return {DownloadOutcome::Kind::Succeeded, {}};
+    case YtDlpResult::Outcome::Stopped:
+        return {DownloadOutcome::Kind::Stopped, {}};
+    case YtDlpResult::Outcome::Missing:
+    case YtDlpResult::Outcome::Failed:
+    case YtDlpResult::Outcome::TimedOut:
+        break;
+    }
+    DownloadFailure failure;
+    failure.engine_missing = result.outcome == YtDlpResult::Outcome::Missing;
+    failure.proxy_used = options_.proxy.has_value();
+    failure.exit_code = result.exit_code;
+    failure.error_lines = result.error_lines;
+    QString reason = readable_download_failure(failure);
+    if (result.outcome == YtDlpResult::Outcome::TimedOut && result.error_lines.isEmpty())
+        reason = u"yt-dlp stopped answering and was ended."_s;
+    return {DownloadOutcome::Kind::Failed, reason};
+}
+
+void MediaEngine::stop() {
+    runner_.stop();
 }
 
 } // namespace kestrune
