@@ -2,6 +2,7 @@
 
 #include "classes/checkbox.h"
 #include "classes/dialogs.h"
+#include "classes/download_thread.h"
 #include "classes/settings_manager.h"
 #include "platform/app_paths.h"
 #include "ui_about.h"
@@ -36,6 +37,7 @@ MainWindow::MainWindow(QWidget *parent)
     about_ui->setupUi(about_dialog.get());
 
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::show_about_dialog);
+    connect(ui->downloadSelectedVidsButton, &QPushButton::clicked, this, &MainWindow::dl_vids);
 
     model = std::make_unique<QStandardItemModel>();
 
@@ -58,6 +60,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    stop_downloads();
     // The view must let go of the model before the model goes.
     ui->treeView->setModel(nullptr);
     ui->treeView->setItemDelegateForColumn(0, nullptr);
