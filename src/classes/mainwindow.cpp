@@ -2,6 +2,7 @@
 
 #include "classes/checkbox.h"
 #include "classes/dialogs.h"
+#include "classes/download_thread.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
 #include "platform/app_paths.h"
@@ -38,6 +39,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::show_about_dialog);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::showSettingsDialog);
+    connect(ui->downloadSelectedVidsButton, &QPushButton::clicked, this, &MainWindow::dl_vids);
 
     model = std::make_unique<QStandardItemModel>();
 
@@ -63,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    stop_downloads();
     // The view must let go of the model before the model goes.
     ui->treeView->setModel(nullptr);
     ui->treeView->setItemDelegateForColumn(0, nullptr);

@@ -5,10 +5,13 @@
 
 #include <QMainWindow>
 #include <QSemaphore>
+#include <QSet>
 
 #include <memory>
+#include <vector>
 
 class CheckBoxDelegate;
+class DownloadThread;
 class ProgressDelegate;
 class QCheckBox;
 class QDialog;
@@ -77,4 +80,20 @@ public:
     QStandardItem *rootItem = nullptr;
     // Draws percentages in the "Progress" column as bars.
     std::unique_ptr<ProgressDelegate> progress_delegate;
+
+    // Downloads
+public Q_SLOTS:
+    void dl_vids();
+    // Shows in the row's "Progress" cell that its download failed, and why.
+    void show_download_failure(const QString &index, const QString &reason);
+
+public:
+    // Stops every engine run, wakes every waiting worker and waits for all of
+    // them. The window does it when it goes; .part files stay for the next
+    // download to resume.
+    void stop_downloads();
+    std::vector<std::unique_ptr<DownloadThread>> dl_threads;
+    // Target path stems of the workers created and not yet finished: a stem
+    // in here is not downloaded a second time at once.
+    QSet<QString> active_download_stems;
 };

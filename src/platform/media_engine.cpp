@@ -1,0 +1,90 @@
+#include "platform/media_engine.h"
+
+#include "platform/download_failure.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrune {
+
+QString output_template(const QString &output_stem) {
+    QString escaped = output_stem;
+    escaped.replace(u'%', u"%%"_s);
+    return escaped + u".%(ext)s"_s;
+}
+
+QStringList download_arguments(const EngineOptions &options, const QString &url) {
+    // One JSON record per line on standard output, whatever the terminal:
+    // that is the only progress form parsed back.
+    QStringList arguments{u"--newline"_s, u"--progress"_s, u"--progress-template"_s,
+                          u"download:"_s + QString::fromLatin1(PROGRESS_MARKER) + u"%(progress)j"_s,
+                          u"--no-playlist"_s};
+    if (options.format)
+        arguments << u"-f"_s << *options.format;
+    for (const PostProcessor &step : options.postprocessors) {
+        if (step.key == u"FFmpegExtractAudio")
+            arguments << u"-x"_s << u"--audio-format"_s << step.preferredcodec;
+    }
+    if (options.proxy)
+        arguments << u"--proxy"_s << *options.proxy;
+    // The template is the value of "-o" even when it begins with "-".
+    arguments << u"-o"_s << output_template(options.output_stem);
+    arguments << u"--"_s << url;
+    return arguments;
+}
+
+std::optional<ProgressRecord> parse_progress_line(QByteArrayView line) {
+    const QByteArrayView marker(PROGRESS_MARKER);
+    if (!line.startsWith(marker))
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(line.sliced(marker.size()).trimmed().toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+MediaEngine::MediaEngine(EngineOptions options)
+    : options_(std::move(options)) {
+    runner_.set_silence_limit(SILENCE_LIMIT);
+}
+
+DownloadOutcome MediaEngine::download(const QString &url) {
+    const YtDlpResult result =
+        runner_.run(download_arguments(options_, url), [this](const QByteArray &line) {
+            const std::optional<ProgressRecord> record = parse_progress_line(line);
+            if (!record)
+                return;
+            for (const ProgressHook &hook : options_.progress_hooks)
+                hook(*record);
+        });
+
+    switch (result.outcome) {
+    case YtDlpResult::Outcome::Succeeded:
+        return {DownloadOutcome::Kind::Succeeded, {}};
+    case YtDlpResult::Outcome::Stopped:
+        return {DownloadOutcome::Kind::Stopped, {}};
+    case YtDlpResult::Outcome::Missing:
+    case YtDlpResult::Outcome::Failed:
+    case YtDlpResult::Outcome::TimedOut:
+        break;
+    }
+    DownloadFailure failure;
+    failure.engine_missing = result.outcome == YtDlpResult::Outcome::Missing;
+    failure.proxy_used = options_.proxy.has_value();
+    failure.exit_code = result.exit_code;
+    failure.error_lines = result.error_lines;
+    QString reason = readable_download_failure(failure);
+    if (result.outcome == YtDlpResult::Outcome::TimedOut && result.error_lines.isEmpty())
+        reason = u"yt-dlp stopped answering and was ended."_s;
+    return {DownloadOutcome::Kind::Failed, reason};
+}
+
+void MediaEngine::stop() {
+    runner_.stop();
+}
+
+} // namespace kestrune

@@ -1,0 +1,190 @@
+// Downloads through Debian's yt-dlp and FFmpeg: a clip made by ffmpeg at test
+// time, served by a web server on 127.0.0.1, fetched by yt-dlp's generic
+// extractor.
+
+#include "classes/download_thread.h"
+#include "classes/mainwindow.h"
+#include "classes/settings_manager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SettingsRecord settings_for(const QString &directory) {
+    return SettingsRecord{{"download_directory", directory.toStdString()},
+                          {"preferred_video_format", "mp4"},
+                          {"preferred_audio_format", "mp3"},
+                          {"preferred_video_quality", "1080p"},
+                          {"preferred_audio_quality", "best"},
+                          {"proxy_server_type", ""},
+                          {"proxy_server_addr", ""},
+                          {"proxy_server_port", ""},
+                          {"audio_only", false}};
+}
+
+QStringList entries_of(const QString &directory) {
+    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestDownloadRealEngine : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+    QTemporaryDir media;
+    QProcess server;
+    QString clip_url;
+
+    // A window listing the clip once, under the given title, with its row
+    // ticked; the settings store holds the given record.
+    std::unique_ptr<MainWindow> window_with(const SettingsRecord &settings, const QString &title) {
+        SettingsManager::instance().set_settings(settings);
+        auto window = std::make_unique<MainWindow>();
+        window->reinit_model();
+        window->video_entries = {VideoEntry{title, clip_url}};
+        window->populate_window_list();
+        window->model->item(0, 0)->setCheckState(Qt::Checked);
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        QVERIFY(media.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        SettingsManager::reset_instance_for_tests();
+        for (const QString &tool : {u"yt-dlp"_s, u"ffmpeg"_s, u"python3"_s}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                QSKIP(qPrintable(tool + u" is not installed; scripts/test.sh installs it"_s));
+        }
+
+        QProcess ffmpeg;
+        ffmpeg.start(u"ffmpeg"_s,
+                     {u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                      u"testsrc=duration=3:size=320x240:rate=25"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                      u"sine=duration=3"_s, u"-shortest"_s, media.filePath(u"clip.mp4"_s)});
+        QVERIFY(ffmpeg.waitForFinished(120'000));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+
+        // Port 0: the server takes a free port and says which.
+        server.setProgram(u"python3"_s);
+        server.setArguments({u"-u"_s, u"-m"_s, u"http.server"_s, u"--bind"_s, u"127.0.0.1"_s,
+                             u"--directory"_s, media.path(), u"0"_s});
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start();
+        QVERIFY(server.waitForStarted());
+        static const QRegularExpression port(u"port (\\d+)"_s);
+        QString banner;
+        const auto port_known = [&] {
+            banner += QString::fromUtf8(server.readAll());
+            return port.match(banner).hasMatch();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(port_known(), 30'000);
+        clip_url = u"http://127.0.0.1:%1/clip.mp4"_s.arg(port.match(banner).captured(1));
+    }
+
+    void cleanupTestCase() {
+        server.kill();
+        server.waitForFinished();
+    }
+
+    // The worker's signals in the order the window receives them, then the
+    // table rebuild that its completion causes.
+    void video_download_completes_the_row() {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString title = u"Clip: 100% (%(id)s)"_s;
+        const auto window = window_with(settings_for(out.path()), title);
+
+        DownloadThread worker(clip_url, 0, title, *window);
+        QStringList events;
+        connect(&worker, &DownloadThread::downloadProgressSignal, window.get(),
+                [&](const ProgressReport &report) {
+                    events << u"progress %1 %2"_s.arg(report.index, report.progress);
+                });
+        connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(),
+                [&](const QString &index) {
+                    events << u"complete "_s + index;
+                    window->populate_window_list();
+                });
+        connect(&worker, &DownloadThread::downloadFailedSignal, window.get(),
+                [&](const QString &, const QString &reason) { events << u"failed "_s + reason; });
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 60'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty() && !events.last().startsWith(u"progress"_s),
+                                 10'000);
+
+        QCOMPARE(events.last(), u"complete 0"_s);
+        QVERIFY2(events.size() >= 2, qPrintable(events.join(u", "_s)));
+        QCOMPARE(events.at(events.size() - 2), u"progress 0 100.0 %"_s);
+        for (const QString &event : events.first(events.size() - 1))
+            QVERIFY2(event.endsWith(u" %"_s), qPrintable(event));
+        QCOMPARE(entries_of(out.path()), QStringList{u"Clip_100%_(%(id)s).mp4"_s});
+        QCOMPARE(window->model->item(0, 3)->text(), u"Complete"_s);
+        QCOMPARE(window->download_semaphore.available(), 3);
+    }
+
+    void audio_only_keeps_only_the_mp3() {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        SettingsRecord settings = settings_for(out.path());
+        settings["audio_only"] = true;
+        const auto window = window_with(settings, u"Song"_s);
+
+        DownloadThread worker(clip_url, 0, u"Song"_s, *window);
+        int completions = 0;
+        connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(),
+                [&] { ++completions; });
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 120'000);
+        QTRY_COMPARE_WITH_TIMEOUT(completions, 1, 10'000);
+        QCOMPARE(entries_of(out.path()), QStringList{u"Song.mp3"_s});
+    }
+
+    // Through the "Download" button: the failure shows in the row.
+    void unreachable_proxy_fails_the_row() {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        quint16 closed_port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed_port = probe.serverPort();
+        }
+        SettingsRecord settings = settings_for(out.path());
+        settings["proxy_server_type"] = "HTTPS";
+        settings["proxy_server_addr"] = "127.0.0.1";
+        settings["proxy_server_port"] = QString::number(closed_port).toStdString();
+        const auto window = window_with(settings, u"Clip"_s);
+
+        window->dl_vids();
+        QCOMPARE(window->dl_threads.size(), std::size_t(1));
+        DownloadThread &worker = *window->dl_threads.front();
+        int completions = 0;
+        connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(),
+                [&] { ++completions; });
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 60'000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->model->item(0, 3)->text(), u"Failed"_s, 10'000);
+
+        QCOMPARE(window->model->item(0, 3)->toolTip(), u"The proxy could not be reached."_s);
+        QCOMPARE(completions, 0);
+        QCOMPARE(window->download_semaphore.available(), 3);
+        QVERIFY(entries_of(out.path()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDownloadRealEngine)
+#include "tst_download_real_engine.moc"

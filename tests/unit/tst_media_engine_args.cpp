@@ -1,0 +1,140 @@
+#include "platform/download_failure.h"
+#include "platform/media_engine.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList PROGRESS_ARGS{u"--newline"_s, u"--progress"_s, u"--progress-template"_s,
+                                u"download:kestrune-progress:%(progress)j"_s, u"--no-playlist"_s};
+
+} // namespace
+
+class TestMediaEngineArgs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void arguments_data() {
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString url = u"https://www.youtube.com/watch?v=abcdefghijk"_s;
+        QTest::addRow("plain") << u"/v/Clip"_s << u""_s << u""_s << u""_s << url
+                               << QStringList{u"-o"_s, u"/v/Clip.%(ext)s"_s, u"--"_s, url};
+        QTest::addRow("all options") << u"/v/Clip"_s << u"bestaudio[ext=mp3]/bestaudio/best"_s
+                                     << u"mp3"_s << u"SOCKS5://127.0.0.1:1080"_s << url
+                                     << QStringList{u"-f"_s,
+                                                    u"bestaudio[ext=mp3]/bestaudio/best"_s,
+                                                    u"-x"_s,
+                                                    u"--audio-format"_s,
+                                                    u"mp3"_s,
+                                                    u"--proxy"_s,
+                                                    u"SOCKS5://127.0.0.1:1080"_s,
+                                                    u"-o"_s,
+                                                    u"/v/Clip.%(ext)s"_s,
+                                                    u"--"_s,
+                                                    url};
+        QTest::addRow("percent in title")
+            << u"/v/100%_Done"_s << u""_s << u""_s << u""_s << url
+            << QStringList{u"-o"_s, u"/v/100%%_Done.%(ext)s"_s, u"--"_s, url};
+        QTest::addRow("template syntax in title")
+            << u"/v/%(id)s_%(ext)s"_s << u""_s << u""_s << u""_s << url
+            << QStringList{u"-o"_s, u"/v/%%(id)s_%%(ext)s.%(ext)s"_s, u"--"_s, url};
+        QTest::addRow("percent in directory")
+            << u"/home/%USER%/v/A"_s << u""_s << u""_s << u""_s << url
+            << QStringList{u"-o"_s, u"/home/%%USER%%/v/A.%(ext)s"_s, u"--"_s, url};
+        QTest::addRow("leading dash title")
+            << u"-f_best"_s << u""_s << u""_s << u""_s << url
+            << QStringList{u"-o"_s, u"-f_best.%(ext)s"_s, u"--"_s, url};
+        QTest::addRow("empty title") << u"/v/"_s << u""_s << u""_s << u""_s << url
+                                     << QStringList{u"-o"_s, u"/v/.%(ext)s"_s, u"--"_s, url};
+        QTest::addRow("link that looks like an option")
+            << u"/v/A"_s << u""_s << u""_s << u""_s << u"--exec=touch pwned"_s
+            << QStringList{u"-o"_s, u"/v/A.%(ext)s"_s, u"--"_s, u"--exec=touch pwned"_s};
+    }
+
+    void arguments() {
+        QFETCH(QString, stem);
+        QFETCH(QString, format);
+        QFETCH(QString, codec);
+        QFETCH(QString, proxy);
+        QFETCH(QString, url);
+        QFETCH(QStringList, expected);
+
+        kestrune::EngineOptions options;
+        options.output_stem = stem;
+        if (!format.isEmpty())
+            options.format = format;
+        if (!codec.isEmpty())
+            options.postprocessors.push_back({u"FFmpegExtractAudio"_s, codec});
+        if (!proxy.isEmpty())
+            options.proxy = proxy;
+        QCOMPARE(kestrune::download_arguments(options, url), PROGRESS_ARGS + expected);
+    }
+
+    void failure_reasons_data() {
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<bool>("proxy");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("expected");
+
+        const QString refused = u"ERROR: [generic] None: Unable to download webpage: <urlopen "
+                                u"error [Errno 111] Connection refused> (caused by "
+                                u"URLError(ConnectionRefusedError(111, 'Connection refused')))"_s;
+        QTest::addRow("not installed") << true << false << -1 << QStringList{}
+                                       << u"yt-dlp is not installed or could not be started."_s;
+        QTest::addRow("ffmpeg")
+            << false << false << 1
+            << QStringList{u"ERROR: Postprocessing: ffprobe and ffmpeg not found. Please install "
+                           u"or provide the path using --ffmpeg-location"_s}
+            << u"FFmpeg is not installed; it is needed to extract the audio."_s;
+        QTest::addRow("403") << false << false << 1
+                             << QStringList{u"ERROR: unable to download video data: HTTP Error "
+                                            u"403: Forbidden"_s}
+                             << u"The site refused the download (HTTP 403 Forbidden)."_s;
+        QTest::addRow("429")
+            << false << true << 1
+            << QStringList{u"ERROR: [youtube] abc: Unable to download API page: HTTP Error 429: "
+                           u"Too Many Requests"_s}
+            << u"The site is limiting requests (HTTP 429 Too Many Requests); try again later."_s;
+        QTest::addRow("sign in")
+            << false << false << 1
+            << QStringList{u"ERROR: [youtube] abcdefghijk: Sign in to confirm your age. This "
+                           u"video may be inappropriate for some users. Use --cookies-from-browser "
+                           u"or --cookies for the authentication."_s}
+            << u"The site requires signing in (cookies) for this video."_s;
+        QTest::addRow("proxy refused")
+            << false << true << 1 << QStringList{refused} << u"The proxy could not be reached."_s;
+        // Without a proxy a refused connection is the site's, told as is.
+        QTest::addRow("site refused")
+            << false << false << 1 << QStringList{refused} << refused.mid(7);
+        QTest::addRow("last line wins")
+            << false << false << 1
+            << QStringList{u"ERROR: first"_s, u"ERROR: [generic] Unsupported URL: x"_s}
+            << u"[generic] Unsupported URL: x"_s;
+        QTest::addRow("silent failure")
+            << false << false << 2 << QStringList{} << u"yt-dlp failed with exit status 2."_s;
+        QTest::addRow("crash") << false << false << -1 << QStringList{}
+                               << u"yt-dlp stopped unexpectedly."_s;
+    }
+
+    void failure_reasons() {
+        QFETCH(bool, missing);
+        QFETCH(bool, proxy);
+        QFETCH(int, exit_code);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, expected);
+        const kestrune::DownloadFailure failure{missing, proxy, exit_code, lines};
+        QCOMPARE(kestrune::readable_download_failure(failure), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMediaEngineArgs)
+#include "tst_media_engine_args.moc"
