@@ -1,5 +1,6 @@
 #include "classes/mainwindow.h"
 
+#include "classes/checkbox.h"
 #include "classes/dialogs.h"
 #include "classes/settings_manager.h"
 #include "platform/app_paths.h"
@@ -40,6 +41,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
 
+    install_check_box_delegate();
+
     connect(model.get(), &QStandardItemModel::itemChanged, this,
             &MainWindow::update_download_button_state);
     update_download_button_state();
@@ -49,12 +52,15 @@ MainWindow::MainWindow(QWidget *parent)
     selectAllCheckBox = new QCheckBox(u"Select All"_s, this);
     selectAllCheckBox->hide();
     ui->verticalLayout->addWidget(selectAllCheckBox);
+    connect(selectAllCheckBox, &QCheckBox::stateChanged, this,
+            &MainWindow::onSelectAllStateChanged);
 }
 
 MainWindow::~MainWindow()
 {
     // The view must let go of the model before the model goes.
     ui->treeView->setModel(nullptr);
+    ui->treeView->setItemDelegateForColumn(0, nullptr);
 }
 
 QPoint MainWindow::centred_origin(const QSize &available, const QSize &window)
@@ -95,16 +101,6 @@ void MainWindow::display_error_dialog(const QString &message)
     CustomDialog dialog(u"URL error"_s, message);
     dialog.exec();
     ui->getVidListButton->setEnabled(true);
-}
-
-void MainWindow::update_download_button_state()
-{
-    ui->downloadSelectedVidsButton->setEnabled(false);
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QStandardItem *check = model->item(row, 0);
-        if (check && check->checkState() == Qt::Checked)
-            ui->downloadSelectedVidsButton->setEnabled(true);
-    }
 }
 
 void MainWindow::exit()

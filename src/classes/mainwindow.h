@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/progress_report.h"
 #include "classes/video_entry.h"
 
 #include <QMainWindow>
@@ -7,6 +8,7 @@
 
 #include <memory>
 
+class CheckBoxDelegate;
 class QCheckBox;
 class QDialog;
 class QStandardItem;
@@ -32,8 +34,28 @@ public:
 public Q_SLOTS:
     void show_about_dialog();
     void display_error_dialog(const QString &message);
-    void update_download_button_state();
     void exit();
+
+    // Video table
+public Q_SLOTS:
+    void populate_window_list();
+    void onSelectAllStateChanged(int state);
+    void update_download_button_state();
+    void update_progress(const ProgressReport &report);
+
+public:
+    void autoAdjustWindowWidth();
+    // The fitted window width: the total, capped at half the screen width,
+    // made whole by truncation toward zero (a cap of 682.5 gives 682).
+    static int fitted_width(int total, int screen_width);
+    // Installs a fresh delegate on column 0, then releases the one it replaced.
+    void install_check_box_delegate();
+    std::unique_ptr<CheckBoxDelegate> check_box_delegate;
+
+private:
+    // Set while Select All changes many rows, so that the "Download" state is
+    // worked out once at the end instead of after each of the changes.
+    bool bulk_check_change = false;
 
 public:
     // Download workers share this with the GUI thread: at most three engine

@@ -1,0 +1,152 @@
+#include "classes/naming.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrune {
+
+namespace {
+
+// Windows device names: a file named like one of these (in any case, with no
+// extension) cannot be created there.
+constexpr std::array<QStringView, 22> reserved_filenames{
+    u"AUX",  u"CON",  u"NUL",  u"PRN",  u"COM1", u"COM2", u"COM3", u"COM4",
+    u"COM5", u"COM6", u"COM7", u"COM8", u"COM9", u"LPT1", u"LPT2", u"LPT3",
+    u"LPT4", u"LPT5", u"LPT6", u"LPT7", u"LPT8", u"LPT9"};
+
+constexpr QStringView removed_characters = u"\\/*?:\"<>|[]";
+constexpr qsizetype max_code_points = 250;
+
+// The engine leaves these on a download it has not finished (yet).
+constexpr std::array<QStringView, 2> unfinished_suffixes{u".part", u".ytdl"};
+constexpr qsizetype unfinished_suffix_length = 5;
+
+// UTF-16 length of the first `count` code points of `text`. A surrogate pair
+// is one code point; a lone surrogate counts as one on its own.
+qsizetype code_point_prefix_length(const QString &text, qsizetype count) {
+    qsizetype pos = 0;
+    for (qsizetype taken = 0; taken < count && pos < text.size(); ++taken) {
+        const bool pair = text.at(pos).isHighSurrogate() && pos + 1 < text.size() &&
+                          text.at(pos + 1).isLowSurrogate();
+        pos += pair ? 2 : 1;
+    }
+    return pos;
+}
+
+bool starts_hidden(QStringView name) {
+    return name.startsWith(u'.');
+}
+
+} // namespace
+
+FileNameRules FileNameRules::posix() {
+    return {};
+}
+
+FileNameRules FileNameRules::windows() {
+    return {Qt::CaseInsensitive, u'\\', true};
+}
+
+FileNameRules FileNameRules::native() {
+#ifdef Q_OS_WIN
+    return windows();
+#else
+    return posix();
+#endif
+}
+
+QString sanitize_filename(const QString &title) {
+    QString name = title.trimmed();
+    name.replace(u' ', u'_');
+    name.removeIf([](QChar c) { return removed_characters.contains(c); });
+    name.truncate(code_point_prefix_length(name, max_code_points));
+    const QString upper = name.toUpper();
+    if (std::find(reserved_filenames.begin(), reserved_filenames.end(), upper) !=
+        reserved_filenames.end())
+        name += u'_';
+    return name;
+}
+
+QString target_path_stem(const QString &directory, const QString &file_name,
+                         const FileNameRules &rules) {
+    if (directory.isEmpty() || rules.is_separator(directory.back()))
+        return directory + file_name;
+    return directory + rules.separator + file_name;
+}
+
+bool is_download_complete(const QString &stem, const FileNameRules &rules) {
+    return CompletionSnapshot(rules).is_download_complete(stem);
+}
+
+CompletionSnapshot::CompletionSnapshot(FileNameRules rules)
+    : rules_(rules) {}
+
+bool CompletionSnapshot::is_download_complete(const QString &stem) {
+    qsizetype split = stem.size() - 1;
+    while (split >= 0 && !rules_.is_separator(stem.at(split)))
+        --split;
+    // The directory part keeps its separator, so that "/x" lists "/" and
+    // "C:\x" lists the root of C: rather than the drive's current directory.
+    const QString directory = stem.left(split + 1);
+    return complete_in(listing_of(directory), stem.mid(split + 1));
+}
+
+const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(const QString &directory) {
+    auto found = listings_.constFind(directory);
+    if (found != listings_.cend())
+        return *found;
+
+    Listing listing;
+    // The directory is opened by name, never turned into a pattern, so a
+    // directory such as "Videos [HD]" is listed like any other. Every kind of
+    // entry counts, hidden and broken links included.
+    QDirIterator it(directory.isEmpty() ? u"."_s : directory,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        QString name = it.nextFileInfo().fileName();
+        if (rules_.case_sensitivity == Qt::CaseInsensitive)
+            name = name.toCaseFolded();
+        const bool hidden = starts_hidden(name);
+        listing.any_hidden = listing.any_hidden || hidden;
+        for (QStringView suffix : unfinished_suffixes) {
+            if (name.endsWith(suffix, rules_.case_sensitivity)) {
+                listing.unfinished.append(name);
+                listing.visible_unfinished = listing.visible_unfinished || !hidden;
+                break;
+            }
+        }
+        listing.names.append(std::move(name));
+    }
+    std::sort(listing.names.begin(), listing.names.end());
+    std::sort(listing.unfinished.begin(), listing.unfinished.end());
+    return *listings_.insert(directory, std::move(listing));
+}
+
+bool CompletionSnapshot::complete_in(const Listing &listing, const QString &stem_name) const {
+    // A name beginning with "." is matched only by a pattern beginning with
+    // ".", which for "<name>*.part" and "<name>.*" matters only when the name
+    // is empty: then any visible unfinished entry, or else any hidden entry,
+    // decides.
+    if (stem_name.isEmpty())
+        return !listing.visible_unfinished && listing.any_hidden;
+
+    const QString key =
+        rules_.case_sensitivity == Qt::CaseInsensitive ? stem_name.toCaseFolded() : stem_name;
+    // "<name>*.part": the name, then anything, then the suffix; the two may not
+    // overlap, so "a.part" alone does not match "a.part*.part".
+    for (auto it = std::lower_bound(listing.unfinished.begin(), listing.unfinished.end(), key);
+         it != listing.unfinished.end() && it->startsWith(key); ++it) {
+        if (it->size() >= key.size() + unfinished_suffix_length)
+            return false;
+    }
+    const QString with_dot = key + u'.';
+    const auto it = std::lower_bound(listing.names.begin(), listing.names.end(), with_dot);
+    return it != listing.names.end() && it->startsWith(with_dot);
+}
+
+} // namespace kestrune

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace kestrune {
+
+// How the file system compares and splits names. The functions below take it
+// as a parameter so that the Windows rules can be exercised on any system.
+struct FileNameRules {
+    // Windows matches names without regard to case; other systems do not.
+    Qt::CaseSensitivity case_sensitivity = Qt::CaseSensitive;
+    // The separator put between a directory and a name.
+    QChar separator = u'/';
+    // On Windows both "\" and "/" end a directory part.
+    bool backslash_separates = false;
+
+    static FileNameRules posix();
+    static FileNameRules windows();
+    static FileNameRules native();
+
+    bool is_separator(QChar c) const { return c == u'/' || (backslash_separates && c == u'\\'); }
+};
+
+// The file-name stem of a title: trimmed of Unicode white space, spaces made
+// underscores, the characters that no file system takes (and the brackets,
+// which would be read as a wildcard class) removed, at most 250 code points,
+// and a Windows device name given a trailing underscore. May be empty.
+QString sanitize_filename(const QString &title);
+
+// The download directory joined with a sanitised title. No separator is put
+// after an empty directory text (the stem is then relative to the current
+// directory) nor after one that already ends in a separator.
+QString target_path_stem(const QString &directory, const QString &file_name,
+                         const FileNameRules &rules = FileNameRules::native());
+
+// True when the stem's directory holds an entry named the stem's name, a dot
+// and anything, and no entry beginning with the stem's name ends in ".part" or
+// ".ytdl" (the engine's unfinished files). A missing or unreadable directory
+// holds nothing. Lists the directory afresh on every call.
+bool is_download_complete(const QString &stem,
+                          const FileNameRules &rules = FileNameRules::native());
+
+// Answers is_download_complete for many stems from one listing per directory,
+// taken the first time a stem in that directory is asked about. A table
+// rebuild asks for thousands of stems in one directory; listing it once per
+// stem is what made large channels freeze the window.
+class CompletionSnapshot {
+public:
+    explicit CompletionSnapshot(FileNameRules rules = FileNameRules::native());
+
+    bool is_download_complete(const QString &stem);
+
+private:
+    // Names of one directory, sorted (case-folded where case does not count)
+    // so that every name beginning with a given text is one contiguous run.
+    struct Listing {
+        QStringList names;
+        QStringList unfinished; // the names ending in ".part" or ".ytdl"
+        bool visible_unfinished = false;
+        bool any_hidden = false;
+    };
+
+    const Listing &listing_of(const QString &directory);
+    bool complete_in(const Listing &listing, const QString &name) const;
+
+    FileNameRules rules_;
+    QHash<QString, Listing> listings_;
+};
+
+} // namespace kestrune

@@ -1,0 +1,316 @@
+#include "classes/checkbox.h"
+#include "classes/download_thread.h"
+#include "classes/mainwindow.h"
+#include "classes/settings_manager.h"
+#include "ui_form.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+VideoList entries_for(const QStringList &titles) {
+    VideoList list;
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        list.append({titles[i], u"https://www.youtube.com/watch?v=video%1"_s.arg(
+                                    static_cast<int>(i), 6, 10, QChar(u'0'))});
+    return list;
+}
+
+void touch(const QDir &dir, const QStringList &names) {
+    for (const QString &name : names) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+constexpr Qt::ItemFlags completed_flags = Qt::ItemIsSelectable | Qt::ItemIsUserTristate;
+
+} // namespace
+
+class TestVideoTable : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+    QDir downloads;
+    std::unique_ptr<QTemporaryDir> scratch;
+
+    void use_download_directory(const QString &directory) {
+        SettingsRecord record = SettingsManager::instance().settings();
+        record["download_directory"] = directory.toStdString();
+        SettingsManager::instance().set_settings(record);
+    }
+
+    QPushButton *download_button(MainWindow &window) {
+        return window.findChild<QPushButton *>(u"downloadSelectedVidsButton"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        SettingsManager::reset_instance_for_tests();
+    }
+
+    void init() {
+        // Every test gets an empty download directory of its own.
+        scratch = std::make_unique<QTemporaryDir>(home.filePath(u"dl-XXXXXX"_s));
+        QVERIFY(scratch->isValid());
+        downloads = QDir(scratch->path());
+        use_download_directory(downloads.path());
+    }
+
+    void rebuild_marks_completed_rows() {
+        touch(downloads, {u"Done_Video.mp4"_s, u"Half.mp4.part"_s});
+        MainWindow window;
+        window.reinit_model();
+        QAbstractItemModelTester tester(window.model.get(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QPointer<CheckBoxDelegate> first = window.check_box_delegate.get();
+        QVERIFY(first);
+        QCOMPARE(window.ui->treeView->itemDelegateForColumn(0), first.data());
+
+        window.video_entries = entries_for({u"Done Video"_s, u"Half"_s, u"Done: Video"_s});
+        window.populate_window_list();
+
+        QStandardItemModel &model = *window.model;
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 4);
+        const QColor grey(128, 128, 128);
+        for (int row : {0, 2}) {
+            QCOMPARE(model.item(row, 0)->flags(), completed_flags);
+            for (int column : {0, 1, 2})
+                QCOMPARE(model.item(row, column)->foreground().color(), grey);
+            QCOMPARE(model.item(row, 3)->text(), u"Complete"_s);
+        }
+        QStandardItem *check = model.item(1, 0);
+        QCOMPARE(check->flags(), QStandardItem().flags() | Qt::ItemIsUserCheckable);
+        QCOMPARE(check->checkState(), Qt::Unchecked);
+        QVERIFY(!check->data(Qt::DisplayRole).isValid());
+        QCOMPARE(check->foreground().style(), Qt::NoBrush);
+        QCOMPARE(model.item(1, 1)->text(), u"Half"_s);
+        QCOMPARE(model.item(1, 2)->text(), window.video_entries[1].link);
+        QVERIFY(model.item(1, 3)->text().isEmpty());
+
+        // The two titles sanitise alike and share one stem, but keep their
+        // own entries.
+        const QString stem = downloads.path() + u"/Done_Video"_s;
+        QCOMPARE(window.dl_path_correspondences.value(u"Done Video"_s), stem);
+        QCOMPARE(window.dl_path_correspondences.value(u"Done: Video"_s), stem);
+        QCOMPARE(window.dl_path_correspondences.value(u"Half"_s), downloads.path() + u"/Half"_s);
+
+        QVERIFY(!window.selectAllCheckBox->isHidden());
+        QCOMPARE(window.ui->treeView->styleSheet(),
+                 u"QTreeView::indicator:disabled { background-color: gray; }"_s);
+        // Each rebuild installs a fresh delegate and the replaced one goes.
+        QVERIFY(!first);
+        QPointer<CheckBoxDelegate> second = window.check_box_delegate.get();
+        QCOMPARE(window.ui->treeView->itemDelegateForColumn(0), second.data());
+        window.populate_window_list();
+        QVERIFY(!second);
+        QVERIFY(qobject_cast<CheckBoxDelegate *>(window.ui->treeView->itemDelegateForColumn(0)));
+    }
+
+    void rebuild_starts_afresh() {
+        MainWindow window;
+        window.reinit_model();
+        window.video_entries = entries_for({u"A"_s, u"B"_s});
+        window.populate_window_list();
+        window.model->item(0, 0)->setCheckState(Qt::Checked);
+        window.model->item(1, 3)->setText(u"45.3 %"_s);
+        const int width = window.width();
+
+        // Ticks and progress go; a directory saved meanwhile takes effect.
+        QTemporaryDir other(home.filePath(u"other-XXXXXX"_s));
+        touch(QDir(other.path()), {u"A.webm"_s});
+        use_download_directory(other.path() + u'/');
+        window.populate_window_list();
+        QCOMPARE(window.model->rowCount(), 2);
+        QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
+        QCOMPARE(window.model->item(1, 0)->checkState(), Qt::Unchecked);
+        QVERIFY(window.model->item(1, 3)->text().isEmpty());
+        QCOMPARE(window.dl_path_correspondences.value(u"A"_s), other.path() + u"/A"_s);
+
+        // An empty list leaves the headers only; "Select All" hides and the
+        // width stays.
+        window.video_entries.clear();
+        window.resize(width + 13, window.height());
+        window.populate_window_list();
+        QCOMPARE(window.model->rowCount(), 0);
+        QCOMPARE(window.model->headerData(3, Qt::Horizontal).toString(), u"Progress"_s);
+        QVERIFY(window.selectAllCheckBox->isHidden());
+        QCOMPARE(window.width(), width + 13);
+    }
+
+    void select_all_follows_the_disk() {
+        touch(downloads, {u"Gone.mp4"_s});
+        MainWindow window;
+        window.reinit_model();
+        window.video_entries =
+            entries_for({u"Gone"_s, u"Finished Later"_s, u"Fresh"_s, u"Edited"_s});
+        window.populate_window_list();
+        QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
+        QVERIFY(!download_button(window)->isEnabled());
+
+        // Since the rebuild: one file was deleted, another finished, and a
+        // title was edited in place (it has no stem, so it is not complete).
+        QVERIFY(downloads.remove(u"Gone.mp4"_s));
+        touch(downloads, {u"Finished_Later.mkv"_s});
+        window.model->item(3, 1)->setText(u"Edited in place"_s);
+
+        window.selectAllCheckBox->setChecked(true);
+        const QList<bool> ticked{true, false, true, true};
+        for (int row = 0; row < 4; ++row) {
+            QStandardItem *check = window.model->item(row, 0);
+            QCOMPARE(check->checkState(), ticked[row] ? Qt::Checked : Qt::Unchecked);
+            QCOMPARE(check->data(Qt::DisplayRole).toBool(), ticked[row]);
+        }
+        // Ticked, yet still grey and locked.
+        QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
+        QCOMPARE(window.model->item(0, 1)->foreground().color(), QColor(128, 128, 128));
+        QVERIFY(download_button(window)->isEnabled());
+
+        window.selectAllCheckBox->setChecked(false);
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(window.model->item(row, 0)->checkState(), Qt::Unchecked);
+        QVERIFY(!download_button(window)->isEnabled());
+    }
+
+    void download_enabled_exactly_while_a_row_is_ticked() {
+        MainWindow window;
+        window.reinit_model();
+        window.video_entries = entries_for({u"A"_s, u"B"_s, u"C"_s});
+        window.populate_window_list();
+        CheckBoxDelegate &delegate = *window.check_box_delegate;
+        QStandardItemModel &model = *window.model;
+        const auto toggle = [&](int row) {
+            delegate.setModelData(nullptr, &model, model.index(row, 0));
+        };
+
+        toggle(2);
+        QVERIFY(download_button(window)->isEnabled());
+        toggle(0);
+        toggle(2);
+        QVERIFY(download_button(window)->isEnabled());
+        toggle(0);
+        QVERIFY(!download_button(window)->isEnabled());
+        model.item(1, 0)->setCheckState(Qt::PartiallyChecked);
+        QVERIFY(!download_button(window)->isEnabled());
+
+        // Unchecking Select All unticks rows ticked one by one.
+        window.selectAllCheckBox->setChecked(true);
+        toggle(1);
+        window.selectAllCheckBox->setChecked(false);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(model.item(row, 0)->checkState(), Qt::Unchecked);
+        QVERIFY(!download_button(window)->isEnabled());
+    }
+
+    void fitted_width_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("capped, half truncated") << 2000 << 1365 << 682;
+        QTest::addRow("just above the cap") << 683 << 1365 << 682;
+        QTest::addRow("below the cap") << 600 << 1365 << 600;
+        QTest::addRow("even screen") << 2000 << 1366 << 683;
+    }
+
+    void fitted_width() {
+        QFETCH(int, total);
+        QFETCH(int, screen);
+        QFETCH(int, expected);
+        QCOMPARE(MainWindow::fitted_width(total, screen), expected);
+    }
+
+    void window_width_fitted_to_the_table_data() {
+        QTest::addColumn<int>("title_length");
+        QTest::addColumn<bool>("capped");
+        QTest::addRow("fits") << 5 << false;
+        QTest::addRow("capped") << 400 << true;
+    }
+
+    void window_width_fitted_to_the_table() {
+        QFETCH(int, title_length);
+        QFETCH(bool, capped);
+        // This test runs on a 2731-pixel-wide screen (see main), so the cap
+        // is 1365.5 and the window can grow past its minimum size.
+        QCOMPARE(QApplication::primaryScreen()->size().width(), 2731);
+        MainWindow window;
+        window.reinit_model();
+        // Not shown: a shown view stretches its last column to the new width
+        // at once, which would hide the widths that the fitting used.
+        window.video_entries = entries_for({QString(title_length, u'W')});
+        window.populate_window_list();
+
+        const QTreeView *view = window.ui->treeView;
+        int total = -1; // a plain viewport has no size hint
+        for (int column = 0; column < 4; ++column)
+            total += view->columnWidth(column);
+        total += 3 * view->verticalScrollBar()->width() + 2 * view->frameWidth();
+        QVERIFY(total > window.minimumSizeHint().width());
+        QCOMPARE(total > 1365, capped);
+        QCOMPARE(window.width(), capped ? 1365 : total);
+    }
+
+    void progress_report_lands_in_its_row_data() {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<int>("row");
+        QTest::addRow("row 2") << u"2"_s << 2;
+        QTest::addRow("row 0") << u"0"_s << 0;
+        QTest::addRow("past the last row") << u"3"_s << -1;
+        QTest::addRow("far past") << u"4000"_s << -1;
+        QTest::addRow("negative") << u"-1"_s << -1;
+        QTest::addRow("not a number") << u"two"_s << -1;
+    }
+
+    void progress_report_lands_in_its_row() {
+        QFETCH(QString, index);
+        QFETCH(int, row);
+        MainWindow window;
+        window.reinit_model();
+        window.video_entries = entries_for({u"A"_s, u"B"_s, u"C"_s});
+        window.populate_window_list();
+
+        window.update_progress(ProgressReport{index, u"45.3 %"_s});
+        QCOMPARE(window.model->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            for (int column = 0; column < 4; ++column)
+                QVERIFY(window.model->item(r, column));
+            QCOMPARE(window.model->item(r, 3)->text(), r == row ? u"45.3 %"_s : QString());
+        }
+    }
+};
+
+int main(int argc, char *argv[]) {
+    // A wide offscreen screen, so that the window width can be fitted above
+    // the window's minimum size and still be capped.
+    QTemporaryDir config_dir;
+    const QString config = config_dir.filePath(u"screens.json"_s);
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 2;
+    file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2731, "height": 1536,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    TestVideoTable test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_video_table.moc"

@@ -1,0 +1,206 @@
+#include "classes/naming.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using kestrune::FileNameRules;
+
+namespace {
+
+// Creates each entry below root: a name ending in "/" is a directory, anything
+// else an empty file (parent directories are made as needed).
+bool make_entries(const QString &root, const QStringList &entries) {
+    QDir dir(root);
+    for (const QString &entry : entries) {
+        const QString path = dir.filePath(entry);
+        if (entry.endsWith(u'/')) {
+            if (!dir.mkpath(entry))
+                return false;
+            continue;
+        }
+        dir.mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestNaming : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sanitize_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("colon and brackets")
+            << u"My Video: Part 1 [HD]"_s << u"My_Video_Part_1_HD"_s;
+        QTest::addRow("surrounding spaces") << u"  Hello World  "_s << u"Hello_World"_s;
+        QTest::addRow("other punctuation stays")
+            << u"Rock & Roll | Live <2020>"_s << u"Rock_&_Roll__Live_2020"_s;
+        QTest::addRow("removed between spaces") << u"A : B"_s << u"A__B"_s;
+        QTest::addRow("pass-through") << u"It's #1 at 100%."_s << u"It's_#1_at_100%."_s;
+        QTest::addRow("unicode white space trimmed")
+            << u"\t\u00a0\u2003Title\u3000\n"_s << u"Title"_s;
+        QTest::addRow("inner no-break space and tab kept")
+            << u"a\u00a0b\tc d"_s << u"a\u00a0b\tc_d"_s;
+        QTest::addRow("reserved, any case") << u" con "_s << u"con_"_s;
+        QTest::addRow("reserved with digit") << u"Lpt9"_s << u"Lpt9_"_s;
+        QTest::addRow("reserved after removal") << u"C:ON"_s << u"CON_"_s;
+        QTest::addRow("extension is not reserved") << u"CON.txt"_s << u"CON.txt"_s;
+        QTest::addRow("COM0 is not reserved") << u"COM0"_s << u"COM0"_s;
+        QTest::addRow("empty") << QString() << QString();
+        QTest::addRow("white space only") << u" \t\u00a0 "_s << QString();
+        QTest::addRow("removed characters only") << u"???"_s << QString();
+        QTest::addRow("300 characters") << QString(300, u'x') << QString(250, u'x');
+        const QString emoji = u"\U0001F600"_s;
+        QTest::addRow("emoji counts once")
+            << emoji + QString(299, u'a') << emoji + QString(249, u'a');
+        QTest::addRow("emoji at the cut is kept whole")
+            << QString(249, u'a') + emoji + QString(50, u'b') << QString(249, u'a') + emoji;
+    }
+
+    void sanitize() {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QCOMPARE(kestrune::sanitize_filename(title), expected);
+    }
+
+    void stem_join_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("posix") << false << u"/dl"_s << u"a"_s << u"/dl/a"_s;
+        QTest::addRow("posix trailing slash") << false << u"/dl/"_s << u"a"_s << u"/dl/a"_s;
+        QTest::addRow("posix backslash is a name character")
+            << false << u"dl\\"_s << u"a"_s << u"dl\\/a"_s;
+        QTest::addRow("empty directory") << false << QString() << u"a"_s << u"a"_s;
+        QTest::addRow("empty name") << false << u"/dl"_s << QString() << u"/dl/"_s;
+        QTest::addRow("windows") << true << u"C:\\dl"_s << u"a"_s << u"C:\\dl\\a"_s;
+        QTest::addRow("windows trailing backslash")
+            << true << u"C:\\dl\\"_s << u"a"_s << u"C:\\dl\\a"_s;
+        QTest::addRow("windows trailing slash") << true << u"C:/dl/"_s << u"a"_s << u"C:/dl/a"_s;
+        QTest::addRow("windows empty directory") << true << QString() << u"a"_s << u"a"_s;
+    }
+
+    void stem_join() {
+        QFETCH(bool, windows);
+        QFETCH(QString, directory);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const FileNameRules rules = windows ? FileNameRules::windows() : FileNameRules::posix();
+        QCOMPARE(kestrune::target_path_stem(directory, name, rules), expected);
+    }
+
+    void completion_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("complete");
+        QTest::addRow("finished") << QStringList{u"Intro.mp4"_s} << u"Intro"_s << false << true;
+        QTest::addRow("only .part")
+            << QStringList{u"Intro.mp4.part"_s} << u"Intro"_s << false << false;
+        QTest::addRow(".ytdl beside the file")
+            << QStringList{u"Intro.mp4"_s, u"Intro.mp4.ytdl"_s} << u"Intro"_s << false << false;
+        QTest::addRow(".part of a longer title")
+            << QStringList{u"Intro.mp4"_s, u"Intro_Part_2.webm.part"_s} << u"Intro"_s << false
+            << false;
+        QTest::addRow("longer title finished")
+            << QStringList{u"Intro_Part_2.webm"_s} << u"Intro"_s << false << false;
+        QTest::addRow("dot after the title")
+            << QStringList{u"Mr._Smith.mp4"_s} << u"Mr"_s << false << true;
+        QTest::addRow(".part right after the title")
+            << QStringList{u"x.mp4"_s, u"x.part"_s} << u"x"_s << false << false;
+        QTest::addRow("suffix may not overlap the title")
+            << QStringList{u"a.part"_s} << u"a.part"_s << false << false;
+        QTest::addRow("no extension") << QStringList{u"Intro"_s} << u"Intro"_s << false << false;
+        QTest::addRow("sub-directory counts")
+            << QStringList{u"Intro.d/"_s} << u"Intro"_s << false << true;
+        QTest::addRow("entries below a sub-directory do not")
+            << QStringList{u"sub/Intro.mp4"_s} << u"Intro"_s << false << false;
+        QTest::addRow(".part below a sub-directory ignored")
+            << QStringList{u"Intro.mp4"_s, u"sub/Intro.mp4.part"_s} << u"Intro"_s << false << true;
+        QTest::addRow("case differs")
+            << QStringList{u"INTRO.mp4"_s} << u"Intro"_s << false << false;
+        QTest::addRow("case differs, windows")
+            << QStringList{u"INTRO.mp4"_s} << u"Intro"_s << true << true;
+        QTest::addRow(".PART, windows")
+            << QStringList{u"intro.mp4"_s, u"INTRO.MP4.PART"_s} << u"Intro"_s << true << false;
+        QTest::addRow("hidden title")
+            << QStringList{u".hidden.mp4"_s} << u".hidden"_s << false << true;
+        QTest::addRow("empty title, hidden file")
+            << QStringList{u".mp4"_s, u"other.mp4"_s} << QString() << false << true;
+        QTest::addRow("empty title, nothing hidden")
+            << QStringList{u"other.mp4"_s} << QString() << false << false;
+        QTest::addRow("empty title, visible .part")
+            << QStringList{u".mp4"_s, u"other.mp4.part"_s} << QString() << false << false;
+        QTest::addRow("empty title, hidden .part ignored")
+            << QStringList{u".mp4"_s, u".other.ytdl"_s} << QString() << false << true;
+        QTest::addRow("empty directory") << QStringList{} << u"Intro"_s << false << false;
+    }
+
+    void completion() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, name);
+        QFETCH(bool, windows);
+        QFETCH(bool, complete);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(make_entries(dir.path(), entries));
+        // A trailing "/" ends the directory under both rules, so the stem is
+        // one that the real system can list.
+        const FileNameRules rules = windows ? FileNameRules::windows() : FileNameRules::posix();
+        const QString stem = kestrune::target_path_stem(dir.path() + u'/', name, rules);
+        QCOMPARE(kestrune::is_download_complete(stem, rules), complete);
+        kestrune::CompletionSnapshot snapshot(rules);
+        QCOMPARE(snapshot.is_download_complete(stem), complete);
+    }
+
+    void completion_follows_the_disk() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString stem = kestrune::target_path_stem(dir.path(), u"Intro"_s);
+        QVERIFY(make_entries(dir.path(), {u"Intro.mp4.part"_s}));
+        QVERIFY(!kestrune::is_download_complete(stem));
+        QVERIFY(QFile::rename(dir.filePath(u"Intro.mp4.part"_s), dir.filePath(u"Intro.mp4"_s)));
+        QVERIFY(kestrune::is_download_complete(stem));
+    }
+
+    void directory_is_never_a_pattern() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString videos = dir.filePath(u"Videos [HD] *?"_s);
+        QVERIFY(make_entries(videos, {u"Intro.mp4"_s}));
+        QVERIFY(kestrune::is_download_complete(kestrune::target_path_stem(videos, u"Intro"_s)));
+    }
+
+    void missing_directory_means_not_downloaded() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString missing = dir.filePath(u"missing"_s);
+        QVERIFY(!kestrune::is_download_complete(kestrune::target_path_stem(missing, u"a"_s)));
+        kestrune::CompletionSnapshot snapshot;
+        QVERIFY(!snapshot.is_download_complete(kestrune::target_path_stem(missing, QString())));
+    }
+
+    void empty_directory_text_means_current_directory() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(make_entries(dir.path(), {u"Intro.mp4"_s}));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const bool complete =
+            kestrune::is_download_complete(kestrune::target_path_stem(QString(), u"Intro"_s));
+        QDir::setCurrent(previous);
+        QVERIFY(complete);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNaming)
+#include "tst_naming.moc"
