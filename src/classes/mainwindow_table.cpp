@@ -54,7 +54,12 @@ void MainWindow::populate_window_list() {
     install_check_box_delegate();
     for (int column = 0; column < 4; ++column)
         ui->treeView->resizeColumnToContents(column);
-    ui->treeView->setStyleSheet(u"QTreeView::indicator:disabled { background-color: gray; }"_s);
+    // Setting even the same sheet again re-polishes the view and throws away
+    // its row layout, which for thousands of rows is the dearest part of a
+    // rebuild; the sheet never changes, so it is set once.
+    const QString indicator_rule = u"QTreeView::indicator:disabled { background-color: gray; }"_s;
+    if (ui->treeView->styleSheet() != indicator_rule)
+        ui->treeView->setStyleSheet(indicator_rule);
 
     if (model->rowCount() > 0) {
         selectAllCheckBox->show();

@@ -143,6 +143,9 @@ private Q_SLOTS:
         QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
         QCOMPARE(window.model->item(1, 0)->checkState(), Qt::Unchecked);
         QVERIFY(window.model->item(1, 3)->text().isEmpty());
+        // The rebuild itself changes no item, so "Download" keeps its state
+        // until the next change.
+        QVERIFY(download_button(window)->isEnabled());
         QCOMPARE(window.dl_path_correspondences.value(u"A"_s), other.path() + u"/A"_s);
 
         // An empty list leaves the headers only; "Select All" hides and the

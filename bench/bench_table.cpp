@@ -1,0 +1,249 @@
+// How long the video table takes to rebuild and to Select All for a channel of
+// 5,000 videos whose download directory holds 5,000 files, against:
+//  - the literal algorithm (baseline): the completion test listing the
+//    directory three times per row with a wildcard pattern, and the
+//    "Download" state rescanned after every single item change;
+//  - a bare QStandardItemModel fill of the same rows (the floor).
+// Usage: bench_table [rows] [--no-baseline]; 5000 rows by default.
+
+#include "classes/checkbox.h"
+#include "classes/mainwindow.h"
+#include "classes/naming.h"
+#include "classes/settings_manager.h"
+#include "ui_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The completion test as first written: three pattern listings of the
+// directory per stem.
+bool literal_is_download_complete(const QString &stem) {
+    const QFileInfo info(stem);
+    const QDir dir(info.path());
+    const QString name = info.fileName();
+    const auto filters = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (!dir.entryList({name + u"*.part"_s}, filters).isEmpty())
+        return false;
+    if (!dir.entryList({name + u"*.ytdl"_s}, filters).isEmpty())
+        return false;
+    return !dir.entryList({name + u".*"_s}, filters).isEmpty();
+}
+
+// The "Download" state as first written: a full scan after every item change.
+void literal_update_download_button_state(MainWindow &window) {
+    window.ui->downloadSelectedVidsButton->setEnabled(false);
+    for (int row = 0; row < window.model->rowCount(); ++row) {
+        const QStandardItem *check = window.model->item(row, 0);
+        if (check && check->checkState() == Qt::Checked)
+            window.ui->downloadSelectedVidsButton->setEnabled(true);
+    }
+}
+
+void literal_populate_window_list(MainWindow &window, const QString &directory) {
+    window.reinit_model();
+    const QBrush grey(QColor::fromString(u"grey"));
+    for (const VideoEntry &entry : std::as_const(window.video_entries)) {
+        auto *check = new QStandardItem();
+        check->setCheckable(true);
+        auto *title = new QStandardItem(entry.title);
+        auto *link = new QStandardItem(entry.link);
+        const QString stem =
+            kestrune::target_path_stem(directory, kestrune::sanitize_filename(title->text()));
+        auto *progress = new QStandardItem();
+        if (literal_is_download_complete(stem)) {
+            check->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
+            title->setForeground(grey);
+            check->setForeground(grey);
+            link->setForeground(grey);
+            progress->setText(u"Complete"_s);
+        }
+        window.rootItem->appendRow({check, title, link, progress});
+        window.dl_path_correspondences.insert(title->text(), stem);
+    }
+    QTreeView *view = window.ui->treeView;
+    view->expandAll();
+    view->show();
+    window.install_check_box_delegate();
+    for (int column = 0; column < 4; ++column)
+        view->resizeColumnToContents(column);
+    view->setStyleSheet(u"QTreeView::indicator:disabled { background-color: gray; }"_s);
+    if (window.model->rowCount() > 0) {
+        window.selectAllCheckBox->show();
+        window.autoAdjustWindowWidth();
+    }
+}
+
+void literal_select_all(MainWindow &window, bool tick) {
+    for (int row = 0; row < window.model->rowCount(); ++row) {
+        const QString title = window.model->index(row, 1).data().toString();
+        const auto stem = window.dl_path_correspondences.constFind(title);
+        if (stem != window.dl_path_correspondences.cend() && literal_is_download_complete(*stem))
+            continue;
+        QStandardItem *check = window.model->item(row, 0);
+        check->setData(tick, Qt::DisplayRole);
+        check->setData(static_cast<int>(tick ? Qt::Checked : Qt::Unchecked), Qt::CheckStateRole);
+    }
+}
+
+void bare_fill(QStandardItemModel &model, const VideoList &entries) {
+    model.clear();
+    model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
+    for (const VideoEntry &entry : entries) {
+        auto *check = new QStandardItem();
+        check->setCheckable(true);
+        model.appendRow({check, new QStandardItem(entry.title), new QStandardItem(entry.link),
+                         new QStandardItem()});
+    }
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Processor time in milliseconds from the start of `work` to a settled
+// window: the events it posted (the view's delayed layout, the window's
+// layout request, painting) are handled inside the timed span, so work that
+// Qt merely defers is counted too. Processor time rather than wall time,
+// because the machine is shared; every run starts from a settled window.
+double time_once(const std::function<void()> &work) {
+    settle();
+    const std::clock_t start = std::clock();
+    work();
+    settle();
+    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Runs each piece of work `runs` times, interleaved so that both see the same
+// conditions, and gives the median of each.
+std::vector<double> interleaved_medians(int runs, const std::vector<std::function<void()>> &works) {
+    std::vector<std::vector<double>> times(works.size());
+    for (int run = 0; run < runs; ++run) {
+        for (size_t i = 0; i < works.size(); ++i)
+            times[i].push_back(time_once(works[i]));
+    }
+    std::vector<double> medians;
+    for (const auto &each : times)
+        medians.push_back(median(each));
+    return medians;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const bool baseline = !args.contains(u"--no-baseline"_s);
+    int rows = 5000;
+    for (const QString &arg : args)
+        rows = arg.toInt() > 0 ? arg.toInt() : rows;
+
+    // Every second video is on disk, one in ten of the rest is half done,
+    // and unrelated files make the directory as large as the list.
+    const QString directory = home.filePath(u"downloads"_s);
+    QDir().mkpath(directory);
+    VideoList entries;
+    for (int i = 0; i < rows; ++i) {
+        const QString title = u"Episode %1 - The long road: part %2 [HD]"_s.arg(i).arg(i % 7);
+        entries.append(
+            {title, u"https://www.youtube.com/watch?v=v%1"_s.arg(i, 10, 10, QChar(u'0'))});
+        const QString name = kestrune::sanitize_filename(title);
+        const QString file = i % 2 == 0    ? name + u".mp4"_s
+                             : i % 10 == 1 ? name + u".f137.mp4.part"_s
+                                           : u"notes_%1.txt"_s.arg(i);
+        QFile(QDir(directory).filePath(file)).open(QIODevice::WriteOnly);
+    }
+
+    SettingsRecord record = SettingsManager::instance().settings();
+    record["download_directory"] = directory.toStdString();
+    SettingsManager::instance().set_settings(record);
+
+    MainWindow window;
+    window.reinit_model();
+    window.show();
+    window.video_entries = entries;
+    QCheckBox *select_all = window.selectAllCheckBox;
+
+    std::printf("video table, %d rows, %d files in the download directory\n", rows,
+                int(QDir(directory).entryList(QDir::Files).size()));
+    std::fflush(stdout);
+
+    // The floor fills the same model in the same window, through no
+    // operation of ours.
+    const std::vector<double> rebuild = interleaved_medians(
+        7, {[&] { window.populate_window_list(); }, [&] { bare_fill(*window.model, entries); }});
+    const double ours_rebuild = rebuild[0];
+    const double floor_fill = rebuild[1];
+
+    window.populate_window_list();
+    bool tick = !select_all->isChecked();
+    const double ours_select = interleaved_medians(7, {[&] {
+                                                       select_all->setChecked(tick);
+                                                       tick = !tick;
+                                                   }})[0];
+    const int complete_rows = [&] {
+        int n = 0;
+        for (int row = 0; row < window.model->rowCount(); ++row)
+            n += window.model->item(row, 3)->text() == u"Complete"_s;
+        return n;
+    }();
+
+    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    std::printf("processor time, median of 7 runs, each until the window has settled\n");
+    std::printf(
+        "rebuild:    ours %8.1f ms   bare fill %8.1f ms   ours/bare %5.2fx (target <= 2x: %s)\n",
+        ours_rebuild, floor_fill, ours_rebuild / floor_fill,
+        verdict(ours_rebuild <= 2 * floor_fill));
+    std::printf("select all: ours %8.1f ms\n", ours_select);
+    std::printf("(%d of %d rows complete)\n", complete_rows, rows);
+    if (!baseline)
+        return 0;
+
+    // The literal algorithm runs once: at full size it takes minutes.
+    std::printf("measuring the literal algorithm (slow)...\n");
+    std::fflush(stdout);
+    const double literal_rebuild =
+        time_once([&] { literal_populate_window_list(window, directory); });
+    QObject::disconnect(window.model.get(), &QStandardItemModel::itemChanged, &window,
+                        &MainWindow::update_download_button_state);
+    QObject::connect(window.model.get(), &QStandardItemModel::itemChanged, &window,
+                     [&window] { literal_update_download_button_state(window); });
+    const double literal_select = time_once([&] { literal_select_all(window, true); });
+
+    std::printf("rebuild:    literal %10.1f ms   literal/ours %7.1fx (target >= 50x: %s)\n",
+                literal_rebuild, literal_rebuild / ours_rebuild,
+                verdict(literal_rebuild >= 50 * ours_rebuild));
+    std::printf("select all: literal %10.1f ms   literal/ours %7.1fx (target >= 50x: %s)\n",
+                literal_select, literal_select / ours_select,
+                verdict(literal_select >= 50 * ours_select));
+    return 0;
+}
