@@ -44,6 +44,7 @@ MainWindow::MainWindow(QWidget *parent)
     model = std::make_unique<QStandardItemModel>();
 
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
+    connect(ui->getVidListButton, &QPushButton::clicked, this, &MainWindow::show_vid_list);
 
     install_check_box_delegate();
 
@@ -66,6 +67,7 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     stop_downloads();
+    stop_list_workers();
     // The view must let go of the model before the model goes.
     ui->treeView->setModel(nullptr);
     ui->treeView->setItemDelegateForColumn(0, nullptr);

@@ -12,6 +12,7 @@
 
 class CheckBoxDelegate;
 class DownloadThread;
+class GetListThread;
 class ProgressDelegate;
 class QCheckBox;
 class QDialog;
@@ -63,6 +64,26 @@ private:
     // Set while Select All changes many rows, so that the "Download" state is
     // worked out once at the end instead of after each of the changes.
     bool bulk_check_change = false;
+
+    // Video discovery
+public Q_SLOTS:
+    void show_vid_list();
+    void handle_video_list(const VideoList &list);
+    void handle_single_video(const VideoList &list);
+    void enable_get_vid_list_button();
+
+public:
+    // Stops the list workers' yt-dlp runs and waits for their threads to end;
+    // the window does it before it goes.
+    void stop_list_workers();
+    // The current list worker, replaced by every fetch that starts one.
+    GetListThread *get_list_thread = nullptr;
+
+private:
+    void start_list_worker(GetListThread *thread, void (MainWindow::*handler)(const VideoList &));
+    void release_finished_list_workers();
+    // Replaced workers whose thread had not ended yet when they were replaced.
+    QList<GetListThread *> retired_list_threads;
 
 public:
     // Download workers share this with the GUI thread: at most three engine

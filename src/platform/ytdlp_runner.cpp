@@ -122,11 +122,13 @@ YtDlpRunner::YtDlpRunner() = default;
 YtDlpRunner::~YtDlpRunner() = default;
 
 QString YtDlpRunner::locate_program() {
-    const QDir beside(executable_directory());
-    for (const QString &name : {u"yt-dlp"_s, u"yt-dlp.exe"_s}) {
-        const QFileInfo candidate(beside.filePath(name));
-        if (!executable_directory().isEmpty() && candidate.isFile() && candidate.isExecutable())
-            return candidate.absoluteFilePath();
+    if (const QString own = executable_directory(); !own.isEmpty()) {
+        const QDir beside(own);
+        for (const QString &name : {u"yt-dlp"_s, u"yt-dlp.exe"_s}) {
+            const QFileInfo candidate(beside.filePath(name));
+            if (candidate.isFile() && candidate.isExecutable())
+                return candidate.absoluteFilePath();
+        }
     }
     return QStandardPaths::findExecutable(u"yt-dlp"_s);
 }

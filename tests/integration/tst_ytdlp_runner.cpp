@@ -27,7 +27,9 @@ bool process_alive(const QString &pid_file) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const int pid = file.readAll().trimmed().toInt();
-    return pid > 0 && ::kill(pid, 0) == 0;
+    if (pid <= 0)
+        qFatal("no process id in %s", qPrintable(pid_file));
+    return ::kill(pid, 0) == 0;
 }
 
 // Runs one yt-dlp run on a thread of its own, so the test can stop it.

@@ -1,0 +1,157 @@
+// Video discovery costs: how many yt-dlp runs a playlist takes, and what the
+// channel listing adds to the time yt-dlp itself takes to print a 5,000-entry
+// listing, with how long the GUI thread's event loop went unserved meanwhile.
+// Runs against the fake yt-dlp of tests/fakes; nothing leaves the machine.
+
+#include "classes/get_list_thread.h"
+#include "classes/video_source.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int PLAYLIST_SIZE = 200;
+constexpr int CHANNEL_SIZE = 5000;
+// Seconds between two entries, roughly the pace of a fast yt-dlp listing.
+constexpr double ENTRY_INTERVAL = 0.0002;
+constexpr int ROUNDS = 3;
+
+const QString ENTRY_TEMPLATE =
+    uR"({"_type": "url", "ie_key": "Youtube", "id": "{id}", "url": "https://www.youtube.com/watch?v={id}", "title": "Video number {i} with a title of ordinary length", "duration": 212, "view_count": 12345})"_s;
+
+void write_scenario(const QString &path, int count, double interval) {
+    const QJsonObject scenario{
+        {u"default"_s,
+         QJsonObject{{u"steps"_s, QJsonArray{QJsonObject{{u"out_many"_s, ENTRY_TEMPLATE},
+                                                         {u"count"_s, count},
+                                                         {u"interval"_s, interval}}}}}}};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(QJsonDocument(scenario).toJson());
+}
+
+qsizetype engine_runs(const QString &log) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().count('\n');
+}
+
+// The engine alone: the fake started and read to the end, output discarded.
+double engine_seconds() {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(u"yt-dlp"_s, {u"-j"_s, u"--flat-playlist"_s, u"--"_s, u"channel"_s});
+    while (process.waitForReadyRead(-1))
+        process.readAllStandardOutput();
+    process.waitForFinished(-1);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+struct ListingRun {
+    double seconds = 0;
+    qint64 longest_gap_ms = 0;
+    qsizetype entries = 0;
+};
+
+// The channel listing as "Fetch" runs it: a GetListThread, the GUI thread's
+// event loop serving a 10 ms timer meanwhile.
+ListingRun listing() {
+    ListingRun run;
+    auto thread = std::make_unique<GetListThread>(u"UCbench"_s, std::make_unique<VideoSource>());
+    QEventLoop loop;
+    QObject::connect(thread.get(), &GetListThread::finished, &loop, [&](const VideoList &list) {
+        run.entries = list.size();
+        loop.quit();
+    });
+    QObject::connect(thread.get(), &GetListThread::failed, &loop, [&](const QString &message) {
+        std::printf("listing failed: %s\n", qPrintable(message));
+        loop.quit();
+    });
+    QElapsedTimer since_tick;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        run.longest_gap_ms = std::max(run.longest_gap_ms, since_tick.restart());
+    });
+    QElapsedTimer timer;
+    timer.start();
+    since_tick.start();
+    tick.start(10);
+    thread->start();
+    loop.exec();
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    thread->wait();
+    return run;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString fakes =
+        QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(u"../tests/fakes"_s);
+    qputenv("PATH", QFile::encodeName(QDir::cleanPath(fakes)) + ':' + qgetenv("PATH"));
+    const QString scenario = dir.filePath(u"scenario.json"_s);
+    const QString log = dir.filePath(u"calls.log"_s);
+    qputenv("KESTRUNE_FAKE_SCENARIO", QFile::encodeName(scenario));
+    qputenv("KESTRUNE_FAKE_LOG", QFile::encodeName(log));
+
+    // Engine runs per playlist.
+    write_scenario(scenario, PLAYLIST_SIZE, 0);
+    VideoSource source;
+    const auto playlist =
+        source.get_videos_from_playlist(u"https://www.youtube.com/playlist?list=PLbench"_s);
+    std::printf("playlist of %d videos: %lld engine runs, %lld videos listed "
+                "(one title lookup per video would take %d runs)\n",
+                PLAYLIST_SIZE, static_cast<long long>(engine_runs(log)),
+                static_cast<long long>(playlist ? playlist->size() : -1), PLAYLIST_SIZE + 2);
+
+    // Channel listing against the engine's own output time.
+    write_scenario(scenario, CHANNEL_SIZE, ENTRY_INTERVAL);
+    std::vector<double> engine;
+    std::vector<double> listed;
+    qint64 longest_gap = 0;
+    qsizetype entries = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        engine.push_back(engine_seconds());
+        const ListingRun run = listing();
+        listed.push_back(run.seconds);
+        longest_gap = std::max(longest_gap, run.longest_gap_ms);
+        entries = run.entries;
+    }
+    const double engine_median = median(engine);
+    const double listed_median = median(listed);
+    std::printf("channel listing of %lld entries: engine alone %.3f s, listing %.3f s, "
+                "ratio %.3f (%+.1f %%), median of %d rounds\n",
+                static_cast<long long>(entries), engine_median, listed_median,
+                listed_median / engine_median, (listed_median / engine_median - 1) * 100, ROUNDS);
+    std::printf("longest wait of the GUI thread's 10 ms timer during the listing: %lld ms\n",
+                static_cast<long long>(longest_gap));
+    return 0;
+}

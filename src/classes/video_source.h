@@ -1,0 +1,39 @@
+#pragma once
+
+#include "classes/video_entry.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// What one press of "Fetch" works with: classifies the typed text, resolves a
+// channel's identifier, and retrieves the video list.
+class VideoSource : public QObject {
+    Q_OBJECT
+public:
+    explicit VideoSource(QObject *parent = nullptr);
+
+    static bool is_video_url(const QString &text);
+    static bool is_playlist_url(const QString &text);
+    static bool is_video_with_playlist_url(const QString &text);
+
+    // On the GUI thread: the identifier from a "channel" path segment, or else
+    // from the page fetched at the address. Fails with HttpErrorStatus,
+    // AddressFailure ("Invalid URL") or ValueFailure (no text). An address
+    // whose page names no channel gives the empty identifier.
+    QString get_channel_id(const QString &address);
+
+    // On the list worker's thread. The two that can reject their input emit
+    // showError and give no list.
+    VideoList get_all_videos_in_channel(const QString &channel_id);
+    std::optional<VideoList> get_videos_from_playlist(const QString &address);
+    std::optional<VideoList> get_single_video(const QString &text);
+
+    QString channelId;
+    QString base_video_url;
+    VideoList video_titles_links;
+
+Q_SIGNALS:
+    void showError(const QString &message);
+};

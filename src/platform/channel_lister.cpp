@@ -1,0 +1,79 @@
+#include "platform/channel_lister.h"
+
+#include "classes/constants.h"
+#include "platform/ytdlp_errors.h"
+#include "platform/ytdlp_runner.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrune {
+
+namespace {
+
+std::mutex &client_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<ChannelListingClient> &current_client() {
+    static std::shared_ptr<ChannelListingClient> client;
+    return client;
+}
+
+} // namespace
+
+QString YtDlpChannelLister::channel_videos_address(const QString &channel_id) {
+    return u"https://"_s + web_host() + u"/channel/"_s + channel_id + u"/videos"_s;
+}
+
+std::optional<QJsonObject> YtDlpChannelLister::record_from_line(const QByteArray &line) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject entry = document.object();
+    QJsonObject record;
+    if (const QJsonValue title = entry.value(u"title"_s); title.isString()) {
+        record.insert(u"title"_s,
+                      QJsonObject{{u"runs"_s, QJsonArray{QJsonObject{{u"text"_s, title}}}}});
+    }
+    if (const QJsonValue id = entry.value(u"id"_s); id.isString())
+        record.insert(u"videoId"_s, id);
+    return record;
+}
+
+void YtDlpChannelLister::list_videos(const QString &channel_id, const RecordHandler &on_record) {
+    YtDlpRunner runner;
+    const YtDlpResult result =
+        runner.run({u"-j"_s, u"--flat-playlist"_s, u"--"_s, channel_videos_address(channel_id)},
+                   [&](const QByteArray &line) {
+                       if (const auto record = record_from_line(line))
+                           on_record(*record);
+                   });
+    // A channel that never uploaded has no videos page at all; for us it is
+    // a channel with no videos.
+    if (!result.succeeded() && !result.error_lines.isEmpty() &&
+        result.error_lines.constLast().contains(u"does not have a videos tab"_s)) {
+        return;
+    }
+    throw_run_failure(result);
+}
+
+std::shared_ptr<ChannelListingClient> channel_listing_client() {
+    const std::lock_guard lock(client_mutex());
+    if (!current_client())
+        current_client() = std::make_shared<YtDlpChannelLister>();
+    return current_client();
+}
+
+void set_channel_listing_client(std::shared_ptr<ChannelListingClient> client) {
+    const std::lock_guard lock(client_mutex());
+    current_client() = std::move(client);
+}
+
+} // namespace kestrune
