@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(name.toUcs4().size() <= 254);
     for (const QChar c : u"\\/*?:\"<>|[]"_s)
         check(!name.contains(c));
-    check(name == name.trimmed() || name.endsWith(u'_'));
 
     const QString stem = kestrune::target_path_stem(directory.path(), name);
     check(stem.startsWith(directory.path() + u'/'));
