@@ -1,4 +1,6 @@
 #include "classes/dialogs.h"
+#include "classes/download_thread.h"
+#include "classes/engine_options.h"
 #include "classes/mainwindow.h"
 #include "classes/settings.h"
 #include "classes/settings_manager.h"
@@ -612,6 +614,28 @@ private Q_SLOTS:
         QVERIFY(kestrune::record_flag(SettingsManager::instance().settings(), "audio_only"));
         QVERIFY(!kestrune::record_flag(taken, "audio_only"));
         QVERIFY(taken == default_record());
+    }
+
+    // A worker takes its settings when it is created: one created before a
+    // Save downloads with the old record however long it waits for a permit,
+    // one created after uses the new one.
+    void download_after_save_uses_the_new_record() {
+        MainWindow window;
+        DownloadThread before(u"https://127.0.0.1/v"_s, 0, u"Title"_s, window);
+        SettingsDialog dialog;
+        dialog.ui->check_audio_only->click();
+        dialog.ui->proxy_server_type->setCurrentText(u"SOCKS5"_s);
+        dialog.ui->proxy_server_addr->setText(u"127.0.0.1"_s);
+        dialog.ui->proxy_server_port->setText(u"1080"_s);
+        dialog.ui->save_button->click();
+        DownloadThread after(u"https://127.0.0.1/v"_s, 0, u"Title"_s, window);
+
+        const auto old_options = kestrune::engine_options(before.user_settings, u"x"_s);
+        const auto new_options = kestrune::engine_options(after.user_settings, u"x"_s);
+        QCOMPARE(old_options.format, std::optional<QString>(u"mp4"_s));
+        QVERIFY(!old_options.proxy);
+        QVERIFY(new_options.format.value_or(QString()).endsWith(u"/bestaudio/best"_s));
+        QCOMPARE(new_options.proxy, std::optional<QString>(u"SOCKS5://127.0.0.1:1080"_s));
     }
 
     void settings_action_opens_a_fresh_dialog_each_time() {
