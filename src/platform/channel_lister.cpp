@@ -1,13 +1,12 @@
 #include "platform/channel_lister.h"
 
 #include "classes/constants.h"
+#include "platform/client_slot.h"
 #include "platform/ytdlp_errors.h"
 #include "platform/ytdlp_runner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -15,13 +14,8 @@ namespace kestrune {
 
 namespace {
 
-std::mutex &client_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<ChannelListingClient> &current_client() {
-    static std::shared_ptr<ChannelListingClient> client;
+ClientSlot<ChannelListingClient, YtDlpChannelLister> &slot() {
+    static ClientSlot<ChannelListingClient, YtDlpChannelLister> client;
     return client;
 }
 
@@ -65,15 +59,11 @@ void YtDlpChannelLister::list_videos(const QString &channel_id, const RecordHand
 }
 
 std::shared_ptr<ChannelListingClient> channel_listing_client() {
-    const std::lock_guard lock(client_mutex());
-    if (!current_client())
-        current_client() = std::make_shared<YtDlpChannelLister>();
-    return current_client();
+    return slot().get();
 }
 
 void set_channel_listing_client(std::shared_ptr<ChannelListingClient> client) {
-    const std::lock_guard lock(client_mutex());
-    current_client() = std::move(client);
+    slot().set(std::move(client));
 }
 
 } // namespace kestrune

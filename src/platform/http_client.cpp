@@ -1,5 +1,6 @@
 #include "platform/http_client.h"
 
+#include "platform/client_slot.h"
 #include "platform/failures.h"
 
 #include <QEventLoop>
@@ -12,21 +13,14 @@
 #include <QSslSocket>
 #include <QUrl>
 
-#include <mutex>
-
 using namespace Qt::StringLiterals;
 
 namespace kestrune {
 
 namespace {
 
-std::mutex &client_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<HttpClient> &current_client() {
-    static std::shared_ptr<HttpClient> client;
+ClientSlot<HttpClient, QtHttpClient> &slot() {
+    static ClientSlot<HttpClient, QtHttpClient> client;
     return client;
 }
 
@@ -84,15 +78,11 @@ QByteArray QtHttpClient::get(const QString &address) {
 }
 
 std::shared_ptr<HttpClient> http_client() {
-    const std::lock_guard lock(client_mutex());
-    if (!current_client())
-        current_client() = std::make_shared<QtHttpClient>();
-    return current_client();
+    return slot().get();
 }
 
 void set_http_client(std::shared_ptr<HttpClient> client) {
-    const std::lock_guard lock(client_mutex());
-    current_client() = std::move(client);
+    slot().set(std::move(client));
 }
 
 } // namespace kestrune

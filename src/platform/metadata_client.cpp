@@ -2,14 +2,13 @@
 
 #include "classes/constants.h"
 #include "classes/validators.h"
+#include "platform/client_slot.h"
 #include "platform/failures.h"
 #include "platform/ytdlp_errors.h"
 #include "platform/ytdlp_runner.h"
 
 #include <QJsonDocument>
 #include <QList>
-
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -114,13 +113,8 @@ private:
     QList<std::optional<QString>> titles_;
 };
 
-std::mutex &client_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<VideoMetadataClient> &current_client() {
-    static std::shared_ptr<VideoMetadataClient> client;
+ClientSlot<VideoMetadataClient, YtDlpMetadataClient> &slot() {
+    static ClientSlot<VideoMetadataClient, YtDlpMetadataClient> client;
     return client;
 }
 
@@ -158,15 +152,11 @@ std::unique_ptr<PlaylistInfo> YtDlpMetadataClient::playlist(const QString &addre
 }
 
 std::shared_ptr<VideoMetadataClient> metadata_client() {
-    const std::lock_guard lock(client_mutex());
-    if (!current_client())
-        current_client() = std::make_shared<YtDlpMetadataClient>();
-    return current_client();
+    return slot().get();
 }
 
 void set_metadata_client(std::shared_ptr<VideoMetadataClient> client) {
-    const std::lock_guard lock(client_mutex());
-    current_client() = std::move(client);
+    slot().set(std::move(client));
 }
 
 } // namespace kestrune
