@@ -6,6 +6,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
+#include "support/settings_records.h"
 #include "ui_form.h"
 
 #include <QAction>
@@ -24,18 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-SettingsRecord settings_for(const QString &directory) {
-    return SettingsRecord{{"download_directory", directory.toStdString()},
-                          {"preferred_video_format", "mp4"},
-                          {"preferred_audio_format", "mp3"},
-                          {"preferred_video_quality", "1080p"},
-                          {"preferred_audio_quality", "best"},
-                          {"proxy_server_type", ""},
-                          {"proxy_server_addr", ""},
-                          {"proxy_server_port", ""},
-                          {"audio_only", false}};
-}
 
 enum class Ending { Succeed, Fail, Hang };
 

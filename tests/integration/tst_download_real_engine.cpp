@@ -5,6 +5,7 @@
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
+#include "support/settings_records.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,18 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-SettingsRecord settings_for(const QString &directory) {
-    return SettingsRecord{{"download_directory", directory.toStdString()},
-                          {"preferred_video_format", "mp4"},
-                          {"preferred_audio_format", "mp3"},
-                          {"preferred_video_quality", "1080p"},
-                          {"preferred_audio_quality", "best"},
-                          {"proxy_server_type", ""},
-                          {"proxy_server_addr", ""},
-                          {"proxy_server_port", ""},
-                          {"audio_only", false}};
-}
 
 QStringList entries_of(const QString &directory) {
     return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

@@ -1,5 +1,6 @@
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
+#include "support/settings_records.h"
 #include "support/file_size_cap.h"
 
 #include <QDir>
@@ -25,21 +26,6 @@ void write_all(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-SettingsRecord record_with_directory(const std::string &directory)
-{
-    SettingsRecord record = SettingsRecord::object();
-    record["download_directory"] = directory;
-    record["preferred_video_format"] = "mp4";
-    record["preferred_audio_format"] = "mp3";
-    record["preferred_video_quality"] = "1080p";
-    record["preferred_audio_quality"] = "best";
-    record["proxy_server_type"] = "";
-    record["proxy_server_addr"] = "";
-    record["proxy_server_port"] = "";
-    record["audio_only"] = false;
-    return record;
 }
 
 } // namespace
@@ -87,7 +73,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, directory);
         QFETCH(QByteArray, expected);
-        const QByteArray text = kestrune::settings_to_text(record_with_directory(directory.toStdString()));
+        const QByteArray text = kestrune::settings_to_text(settings_for(QString::fromUtf8(directory)));
         QCOMPARE(text, "{\"download_directory\": \"" + expected +
                            "\", \"preferred_video_format\": \"mp4\", \"preferred_audio_format\": "
                            "\"mp3\", \"preferred_video_quality\": \"1080p\", "
@@ -143,10 +129,10 @@ private Q_SLOTS:
         QCOMPARE(store.config_directory(), config_dir());
         QCOMPARE(store.config_file_path(), config_file());
         const QByteArray expected =
-            kestrune::settings_to_text(record_with_directory(QString(home.path() + u"/Downloads"_s).toStdString()));
+            kestrune::settings_to_text(settings_for(home.path() + u"/Downloads"_s));
         QCOMPARE(read_all(config_file()), expected);
         QVERIFY(!expected.endsWith('\n'));
-        QVERIFY(store.settings() == record_with_directory(QString(home.path() + u"/Downloads"_s).toStdString()));
+        QVERIFY(store.settings() == settings_for(home.path() + u"/Downloads"_s));
         QVERIFY(!QFileInfo::exists(home.filePath(u"Downloads"_s)));
     }
 
