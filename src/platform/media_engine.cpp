@@ -53,14 +53,29 @@ MediaEngine::MediaEngine(EngineOptions options)
 }
 
 DownloadOutcome MediaEngine::download(const QString &url) {
-    const YtDlpResult result =
-        runner_.run(download_arguments(options_, url), [this](const QByteArray &line) {
-            const std::optional<ProgressRecord> record = parse_progress_line(line);
-            if (!record)
-                return;
-            for (const ProgressHook &hook : options_.progress_hooks)
-                hook(*record);
-        });
+    // Program arguments are C strings, so a NUL would quietly end one early:
+    // the engine would write its file under a shorter name than the one the
+    // completion test looks for, or fetch another address than the row's.
+    if (options_.output_stem.contains(QChar(0))) {
+        return {DownloadOutcome::Kind::Failed,
+                u"The title holds a NUL character, which no file name can hold."_s};
+    }
+    const QStringList arguments = download_arguments(options_, url);
+    for (const QString &argument : arguments) {
+        if (argument.contains(QChar(0))) {
+            return {
+                DownloadOutcome::Kind::Failed,
+                u"The link or a setting holds a NUL character, which yt-dlp cannot be given."_s};
+        }
+    }
+
+    const YtDlpResult result = runner_.run(arguments, [this](const QByteArray &line) {
+        const std::optional<ProgressRecord> record = parse_progress_line(line);
+        if (!record)
+            return;
+        for (const ProgressHook &hook : options_.progress_hooks)
+            hook(*record);
+    });
 
     switch (result.outcome) {
     case YtDlpResult::Outcome::Succeeded:

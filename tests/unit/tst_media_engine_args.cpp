@@ -134,6 +134,45 @@ private Q_SLOTS:
         const kestrune::DownloadFailure failure{missing, proxy, exit_code, lines};
         QCOMPARE(kestrune::readable_download_failure(failure), expected);
     }
+
+    // A NUL would cut the argument short on its way to the program, so the
+    // engine is not started at all; with no yt-dlp on PATH, starting it would
+    // give the "not installed" reason instead.
+    void nul_fails_before_the_engine_starts_data() {
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("expected");
+        const QString nul(QChar(0));
+        const QString title_reason =
+            u"The title holds a NUL character, which no file name can hold."_s;
+        const QString other_reason =
+            u"The link or a setting holds a NUL character, which yt-dlp cannot be given."_s;
+        QTest::addRow("title") << u"/d/ab"_s + nul + u"cd"_s << u"a1"_s << QString()
+                               << title_reason;
+        QTest::addRow("link") << u"/d/ab"_s << u"https://x/"_s + nul + u"-o"_s << QString()
+                              << other_reason;
+        QTest::addRow("proxy") << u"/d/ab"_s << u"a1"_s << u"socks5://h"_s + nul + u":1"_s
+                               << other_reason;
+    }
+
+    void nul_fails_before_the_engine_starts() {
+        QFETCH(QString, stem);
+        QFETCH(QString, url);
+        QFETCH(QString, proxy);
+        QFETCH(QString, expected);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        kestrune::EngineOptions options;
+        options.output_stem = stem;
+        if (!proxy.isEmpty())
+            options.proxy = proxy;
+        kestrune::MediaEngine engine(std::move(options));
+        const kestrune::DownloadOutcome outcome = engine.download(url);
+        qputenv("PATH", path);
+        QCOMPARE(outcome.kind, kestrune::DownloadOutcome::Kind::Failed);
+        QCOMPARE(outcome.reason, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMediaEngineArgs)
