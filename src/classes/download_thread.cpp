@@ -48,7 +48,8 @@ QString DownloadThread::target_path_stem(const SettingsRecord &settings, const Q
 
 void DownloadThread::dl_hook(const kestrune::ProgressRecord &record) {
     if (const std::optional<QString> progress = kestrune::progress_text(record))
-        Q_EMIT downloadProgressSignal({QString::number(index), *progress});
+        Q_EMIT downloadProgressSignal(
+            {QString::number(index), *progress, kestrune::progress_tool_tip(record)});
 }
 
 void DownloadThread::run() {

@@ -85,6 +85,23 @@ private:
     // Replaced workers whose thread had not ended yet when they were replaced.
     QList<GetListThread *> retired_list_threads;
 
+    // Programs that cannot be found
+public:
+    enum class ProgramCheck {
+        Fetch,    // about to start a list worker
+        Download, // download workers have just been started
+    };
+    // Tells the user in the message dialog which of the programs this step
+    // needs cannot be found: yt-dlp always, FFmpeg when only the audio is
+    // downloaded. Each program is named once per run, except that a Fetch
+    // without yt-dlp says so every time, because it then starts nothing.
+    // Returns whether yt-dlp was found.
+    bool tell_missing_programs(ProgramCheck check);
+
+private:
+    bool told_missing_yt_dlp = false;
+    bool told_missing_ffmpeg = false;
+
 public:
     // Download workers share this with the GUI thread: at most three engine
     // runs at a time.

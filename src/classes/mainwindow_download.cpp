@@ -17,6 +17,7 @@ void MainWindow::dl_vids() {
             vid_dl_indexes.append(row);
     }
 
+    bool started = false;
     for (const int row : std::as_const(vid_dl_indexes)) {
         const QStandardItem *link_item = model->item(row, 2);
         const QStandardItem *title_item = model->item(row, 1);
@@ -43,7 +44,11 @@ void MainWindow::dl_vids() {
         active_download_stems.insert(stem);
         dl_threads.push_back(std::move(worker));
         dl_threads.back()->start();
+        started = true;
     }
+    // The rows show their own failures; this says once why they all fail.
+    if (started)
+        tell_missing_programs(ProgramCheck::Download);
 }
 
 void MainWindow::show_download_failure(const QString &index, const QString &reason) {

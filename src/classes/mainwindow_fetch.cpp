@@ -62,6 +62,13 @@ void MainWindow::show_vid_list() {
 
 void MainWindow::start_list_worker(GetListThread *thread,
                                    void (MainWindow::*handler)(const VideoList &)) {
+    // Every list is read through yt-dlp: without it the worker could only
+    // fail, so the user is told how to get it instead.
+    if (!tell_missing_programs(ProgramCheck::Fetch)) {
+        delete thread;
+        enable_get_vid_list_button();
+        return;
+    }
     if (get_list_thread)
         retired_list_threads.append(get_list_thread);
     release_finished_list_workers();

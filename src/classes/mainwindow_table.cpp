@@ -125,7 +125,10 @@ void MainWindow::update_progress(const ProgressReport &report) {
     // no longer exists; writing it would add a row with only a progress item.
     if (!ok || row < 0 || row >= model->rowCount())
         return;
-    model->setItem(row, 3, new QStandardItem(report.progress));
+    auto *cell = new QStandardItem(report.progress);
+    if (report.tool_tip)
+        cell->setToolTip(*report.tool_tip);
+    model->setItem(row, 3, cell);
     ui->treeView->viewport()->update();
 }
 

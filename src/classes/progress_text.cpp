@@ -1,9 +1,13 @@
 #include "classes/progress_text.h"
 
+#include <QJsonValue>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +92,67 @@ QString shortest_round_trip(double value) {
         }
     }
     return QString::fromLatin1(sign + out);
+}
+
+QString format_speed(double bytes_per_second) {
+    static const char *const units[] = {"KiB/s", "MiB/s", "GiB/s", "TiB/s"};
+    if (std::round(bytes_per_second) < 1024.0)
+        return QString::number(std::round(bytes_per_second), 'f', 0) + u" B/s"_s;
+    double value = bytes_per_second / 1024.0;
+    std::size_t unit = 0;
+    // Climb while the rounded figure would read 1024.0 or more, so that
+    // 1023.96 KiB/s shows as 1.0 MiB/s rather than 1024.0 KiB/s.
+    while (std::round(value * 10.0) >= 1024.0 * 10.0 && unit + 1 < std::size(units)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QString::number(value, 'f', 1) + u' ' + QLatin1StringView(units[unit]);
+}
+
+QString format_time_left(double seconds) {
+    const auto total = static_cast<long long>(std::llround(seconds));
+    const long long hours = total / 3600;
+    const long long minutes = total / 60 % 60;
+    const long long secs = total % 60;
+    const auto two = [](long long n) { return QString::number(n).rightJustified(2, u'0'); };
+    QString clock = two(minutes) + u':' + two(secs);
+    if (hours > 0)
+        clock = QString::number(hours) + u':' + clock;
+    return clock + u" left"_s;
+}
+
+std::optional<QString> speed_and_time_left(std::optional<double> bytes_per_second,
+                                           std::optional<double> seconds) {
+    QStringList parts;
+    if (bytes_per_second)
+        parts << format_speed(*bytes_per_second);
+    if (seconds)
+        parts << format_time_left(*seconds);
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(u", "_s);
+}
+
+namespace {
+
+// A figure of a progress record that yt-dlp may leave null while it does not
+// know it yet.
+std::optional<double> known_figure(const ProgressRecord &record, const QString &key) {
+    const QJsonValue value = record.value(key);
+    if (!value.isDouble())
+        return std::nullopt;
+    const double figure = value.toDouble();
+    // Beyond this a clock makes no sense, and llround would overflow.
+    constexpr double LIMIT = 1e15;
+    if (!std::isfinite(figure) || figure < 0.0 || figure > LIMIT)
+        return std::nullopt;
+    return figure;
+}
+
+} // namespace
+
+std::optional<QString> progress_tool_tip(const ProgressRecord &record) {
+    return speed_and_time_left(known_figure(record, u"speed"_s), known_figure(record, u"eta"_s));
 }
 
 std::optional<QString> progress_text(const ProgressRecord &record) {

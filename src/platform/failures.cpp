@@ -1,5 +1,7 @@
 #include "platform/failures.h"
 
+#include "platform/programs.h"
+
 using namespace Qt::StringLiterals;
 
 namespace kestrune {
@@ -47,10 +49,7 @@ QString IndexFailure::describe() const {
 }
 
 EngineMissing::EngineMissing()
-    : Failure(
-          u"yt-dlp was not found. Install it (on Debian or Ubuntu: \"sudo apt install yt-dlp\"; "
-          u"elsewhere see https://github.com/yt-dlp/yt-dlp#installation) or put the yt-dlp "
-          u"program next to Kestrune, then try again."_s) {}
+    : Failure(missing_program_text(Program::YtDlp)) {}
 
 QString EngineMissing::describe() const {
     return u"EngineMissing: yt-dlp not found beside the program or on PATH"_s;

@@ -1,12 +1,9 @@
 #include "platform/ytdlp_runner.h"
 
-#include "platform/app_paths.h"
+#include "platform/programs.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <mutex>
@@ -122,15 +119,7 @@ YtDlpRunner::YtDlpRunner() = default;
 YtDlpRunner::~YtDlpRunner() = default;
 
 QString YtDlpRunner::locate_program() {
-    if (const QString own = executable_directory(); !own.isEmpty()) {
-        const QDir beside(own);
-        for (const QString &name : {u"yt-dlp"_s, u"yt-dlp.exe"_s}) {
-            const QFileInfo candidate(beside.filePath(name));
-            if (candidate.isFile() && candidate.isExecutable())
-                return candidate.absoluteFilePath();
-        }
-    }
-    return QStandardPaths::findExecutable(u"yt-dlp"_s);
+    return kestrune::locate_program(Program::YtDlp);
 }
 
 void YtDlpRunner::stop() {

@@ -38,8 +38,8 @@ QJsonObject download_scenario(const QString &flags, Ending ending) {
         QJsonObject{{u"write"_s, flag.arg(u"started"_s)}, {u"text"_s, u""_s}},
         QJsonObject{{u"write"_s, QString(flags + u"/engine-{pid}"_s)}, {u"text"_s, u""_s}},
         QJsonObject{{u"write"_s, u"{output}.part"_s}, {u"text"_s, u"partial"_s}},
-        out_step(
-            u"kestrune-progress:{\"status\": \"downloading\", \"_percent_str\": \" 50.0%\"}"_s),
+        out_step(u"kestrune-progress:{\"status\": \"downloading\", \"_percent_str\": \" 50.0%\", "
+                 "\"speed\": 1048576, \"eta\": 7}"_s),
     };
     if (ending == Ending::Hang) {
         // Like yt-dlp with FFmpeg running: a child that must die with it.
@@ -206,6 +206,11 @@ private Q_SLOTS:
                                       window->model->item(2, 3)->text().isEmpty() +
                                       window->model->item(3, 3)->text().isEmpty(),
                                   1, 30'000);
+        for (int row = 0; row < 4; ++row) {
+            const QStandardItem *cell = window->model->item(row, 3);
+            if (!cell->text().isEmpty())
+                QCOMPARE(cell->toolTip(), u"1.0 MiB/s, 00:07 left"_s);
+        }
         // The fourth stays back for as long as the three run.
         QTest::qWait(1500);
         const QStringList running = flagged(flags.path(), u"started"_s);

@@ -7,6 +7,7 @@
 #include "fakes/local_http_server.h"
 #include "platform/failures.h"
 #include "platform/http_client.h"
+#include "support/dialog_watcher.h"
 #include "ui_form.h"
 
 #include <QApplication>
@@ -46,34 +47,6 @@ public:
     QByteArray get(const QString &) override {
         throw kestrune::AddressFailure(u"Host nosuchhost.invalid not found"_s);
     }
-};
-
-// Watches for the message dialog, notes its title and text, and closes it
-// with OK; `behind` runs first while the dialog is still open.
-class DialogWatcher {
-public:
-    explicit DialogWatcher(std::function<void()> behind = {})
-        : behind_(std::move(behind)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<CustomDialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog->property("seen").toBool())
-                return;
-            dialog->setProperty("seen", true);
-            titles.append(dialog->windowTitle());
-            texts.append(dialog->findChild<QLabel *>()->text());
-            if (behind_)
-                behind_();
-            dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
-        });
-        timer_.start(20);
-    }
-
-    QStringList titles;
-    QStringList texts;
-
-private:
-    std::function<void()> behind_;
-    QTimer timer_;
 };
 
 } // namespace
@@ -264,8 +237,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 1, 30000);
         qputenv("PATH", path);
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
-        QVERIFY2(dialogs.texts.first().contains(u"yt-dlp was not found"_s),
+        QCOMPARE(dialogs.titles, QStringList{u"Missing program"_s});
+        QVERIFY2(dialogs.texts.first().contains(u"sudo apt install yt-dlp"_s),
                  qPrintable(dialogs.texts.first()));
+        QVERIFY(dialogs.texts.first().contains(u"yt-dlp.exe beside kestrune.exe"_s));
+        // Nothing was started that could fail once more behind it.
+        QTest::qWait(200);
+        QCOMPARE(dialogs.texts.size(), 1);
     }
 
     void rejected_fetch_after_a_successful_one_empties_the_table() {

@@ -297,6 +297,25 @@ private Q_SLOTS:
             QCOMPARE(window.model->item(r, 3)->text(), r == row ? u"45.3 %"_s : QString());
         }
     }
+
+    // Speed and time left show as the cell's tool tip; the cell's text is
+    // the percentage alone, and a report without them leaves no tool tip
+    // from an earlier one behind.
+    void progress_report_carries_its_tool_tip() {
+        MainWindow window;
+        window.reinit_model();
+        window.video_entries = entries_for({u"A"_s, u"B"_s});
+        window.populate_window_list();
+
+        window.update_progress(ProgressReport{u"1"_s, u"45.3 %"_s, u"2.4 MiB/s, 00:12 left"_s});
+        QCOMPARE(window.model->item(1, 3)->text(), u"45.3 %"_s);
+        QCOMPARE(window.model->item(1, 3)->toolTip(), u"2.4 MiB/s, 00:12 left"_s);
+        QCOMPARE(window.model->item(1, 3)->data(Qt::DisplayRole).toString(), u"45.3 %"_s);
+
+        window.update_progress(ProgressReport{u"1"_s, u"46.0 %"_s, std::nullopt});
+        QCOMPARE(window.model->item(1, 3)->text(), u"46.0 %"_s);
+        QVERIFY(!window.model->item(1, 3)->data(Qt::ToolTipRole).isValid());
+    }
 };
 
 int main(int argc, char *argv[]) {

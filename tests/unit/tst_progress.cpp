@@ -2,6 +2,7 @@
 #include "platform/media_engine.h"
 
 #include <QFile>
+#include <QJsonValue>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,50 @@ private Q_SLOTS:
         QFETCH(kestrune::ProgressRecord, record);
         QFETCH(QString, expected);
         QCOMPARE(kestrune::progress_text(record).value_or(NONE), expected);
+    }
+
+    void progress_tool_tip_data() {
+        QTest::addColumn<QJsonValue>("speed");
+        QTest::addColumn<QJsonValue>("eta");
+        QTest::addColumn<QString>("expected");
+
+        const QJsonValue null(QJsonValue::Null);
+        const QJsonValue absent(QJsonValue::Undefined);
+        const double mib = 1024.0 * 1024.0;
+        QTest::addRow("both") << QJsonValue(2.4 * mib) << QJsonValue(12)
+                              << u"2.4 MiB/s, 00:12 left"_s;
+        QTest::addRow("both null") << null << null << NONE;
+        QTest::addRow("both absent") << absent << absent << NONE;
+        QTest::addRow("speed only") << QJsonValue(2.4 * mib) << null << u"2.4 MiB/s"_s;
+        QTest::addRow("time only") << null << QJsonValue(75) << u"01:15 left"_s;
+        QTest::addRow("bytes") << QJsonValue(512) << QJsonValue(0) << u"512 B/s, 00:00 left"_s;
+        QTest::addRow("zero speed") << QJsonValue(0) << null << u"0 B/s"_s;
+        QTest::addRow("just below a kibibyte") << QJsonValue(1023.4) << null << u"1023 B/s"_s;
+        QTest::addRow("rounds up to a kibibyte") << QJsonValue(1023.6) << null << u"1.0 KiB/s"_s;
+        QTest::addRow("kibibytes") << QJsonValue(1536) << null << u"1.5 KiB/s"_s;
+        // 1023.96 KiB/s would read "1024.0 KiB/s".
+        QTest::addRow("rounds up to a mebibyte")
+            << QJsonValue(1023.96 * 1024) << null << u"1.0 MiB/s"_s;
+        QTest::addRow("gibibytes") << QJsonValue(3.4 * mib * 1024) << null << u"3.4 GiB/s"_s;
+        QTest::addRow("just under an hour") << null << QJsonValue(3599) << u"59:59 left"_s;
+        QTest::addRow("an hour") << null << QJsonValue(3600) << u"1:00:00 left"_s;
+        QTest::addRow("many hours") << null << QJsonValue(36 * 3600 + 61) << u"36:01:01 left"_s;
+        QTest::addRow("fractional seconds") << null << QJsonValue(11.6) << u"00:12 left"_s;
+        QTest::addRow("negative figures") << QJsonValue(-1) << QJsonValue(-5) << NONE;
+        QTest::addRow("text figures") << QJsonValue(u"fast"_s) << QJsonValue(u"12"_s) << NONE;
+        QTest::addRow("absurd time") << null << QJsonValue(1e300) << NONE;
+    }
+
+    void progress_tool_tip() {
+        QFETCH(QJsonValue, speed);
+        QFETCH(QJsonValue, eta);
+        QFETCH(QString, expected);
+        kestrune::ProgressRecord record = downloading(u"5%"_s);
+        if (!speed.isUndefined())
+            record.insert(u"speed"_s, speed);
+        if (!eta.isUndefined())
+            record.insert(u"eta"_s, eta);
+        QCOMPARE(kestrune::progress_tool_tip(record).value_or(NONE), expected);
     }
 
     void strip_ansi_escapes_data() {
@@ -131,6 +176,7 @@ private Q_SLOTS:
                    u"/ytdlp-2023.03.04-download-progress.txt"_s);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QStringList reports;
+        QStringList tool_tips;
         QStringList statuses;
         const QList<QByteArray> lines = file.readAll().split('\n');
         for (const QByteArray &line : lines) {
@@ -139,14 +185,20 @@ private Q_SLOTS:
             if (!record)
                 continue;
             statuses << record->value(u"status"_s).toString();
-            if (const auto text = kestrune::progress_text(*record))
+            if (const auto text = kestrune::progress_text(*record)) {
                 reports << *text;
+                tool_tips << kestrune::progress_tool_tip(*record).value_or(NONE);
+            }
         }
         QCOMPARE(statuses, QStringList({u"downloading"_s, u"downloading"_s, u"downloading"_s,
                                         u"downloading"_s, u"downloading"_s, u"downloading"_s,
                                         u"finished"_s}));
         QCOMPARE(reports, QStringList({u"2.2 %"_s, u"6.7 %"_s, u"15.5 %"_s, u"33.3 %"_s,
                                        u"68.8 %"_s, u"100.0 %"_s}));
+        // The first records come before yt-dlp has measured anything.
+        QCOMPARE(tool_tips,
+                 QStringList({NONE, NONE, u"5.1 MiB/s, 00:00 left"_s, u"8.8 MiB/s, 00:00 left"_s,
+                              u"16.0 MiB/s, 00:00 left"_s, u"18.8 MiB/s, 00:00 left"_s}));
     }
 
     void parse_progress_line_data() {
