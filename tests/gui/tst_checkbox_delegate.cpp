@@ -2,6 +2,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "ui_form.h"
+#include "support/temporary_home.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,8 +59,7 @@ class TestCheckBoxDelegate : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
         SettingsManager::reset_instance_for_tests();
     }
 

@@ -8,6 +8,7 @@
 #include "fakes/fake_ytdlp.h"
 #include "support/settings_records.h"
 #include "ui_form.h"
+#include "support/temporary_home.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,8 +165,7 @@ class TestDownloads : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
         SettingsManager::reset_instance_for_tests();
         fake = std::make_unique<FakeYtDlp>();
     }

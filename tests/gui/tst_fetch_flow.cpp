@@ -9,6 +9,7 @@
 #include "platform/http_client.h"
 #include "support/dialog_watcher.h"
 #include "ui_form.h"
+#include "support/temporary_home.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -101,8 +102,7 @@ class TestFetchFlow : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
         SettingsManager::reset_instance_for_tests();
         fake = std::make_unique<FakeYtDlp>();
         server = std::make_unique<LocalHttpServer>();

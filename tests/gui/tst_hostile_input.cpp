@@ -7,6 +7,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
+#include "support/temporary_home.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,8 +96,7 @@ class TestHostileInput : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
         SettingsManager::reset_instance_for_tests();
         fake = std::make_unique<FakeYtDlp>();
     }

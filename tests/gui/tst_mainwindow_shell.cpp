@@ -3,6 +3,7 @@
 #include "classes/settings_manager.h"
 #include "ui_about.h"
 #include "ui_form.h"
+#include "support/temporary_home.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,8 +45,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
         Q_INIT_RESOURCE(resources);
     }
 

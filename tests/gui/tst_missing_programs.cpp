@@ -9,6 +9,8 @@
 #include "fakes/fake_ytdlp.h"
 #include "support/dialog_watcher.h"
 #include "ui_form.h"
+#include "support/temporary_home.h"
+#include "support/settings_records.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -21,18 +23,6 @@ namespace {
 
 const QString NO_YT_DLP = u"sudo apt install yt-dlp"_s;
 const QString NO_FFMPEG = u"sudo apt install ffmpeg"_s;
-
-SettingsRecord settings_for(const QString &directory, bool audio_only) {
-    return SettingsRecord{{"download_directory", directory.toStdString()},
-                          {"preferred_video_format", "mp4"},
-                          {"preferred_audio_format", "mp3"},
-                          {"preferred_video_quality", "1080p"},
-                          {"preferred_audio_quality", "best"},
-                          {"proxy_server_type", ""},
-                          {"proxy_server_addr", ""},
-                          {"proxy_server_port", ""},
-                          {"audio_only", audio_only}};
-}
 
 // A directory to serve as the whole PATH, holding only the programs asked for
 // (and python3, which the fake yt-dlp runs on).
@@ -86,8 +76,7 @@ class TestMissingPrograms : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(home.isValid() && downloads.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
         SettingsManager::reset_instance_for_tests();
         fake = std::make_unique<FakeYtDlp>();
         // Every download fails at once; every listing gives two videos.

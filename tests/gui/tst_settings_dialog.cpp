@@ -7,6 +7,7 @@
 #include "classes/settings_text.h"
 #include "support/file_size_cap.h"
 #include "ui_settings.h"
+#include "support/temporary_home.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,8 +96,7 @@ class TestSettingsDialog : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
     }
 
     // Every test starts from a first start: no file, so the default record.

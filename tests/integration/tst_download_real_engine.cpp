@@ -6,6 +6,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "support/settings_records.h"
+#include "support/temporary_home.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,8 +53,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(home.isValid());
         QVERIFY(media.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
         SettingsManager::reset_instance_for_tests();
         for (const QString &tool : {u"yt-dlp"_s, u"ffmpeg"_s, u"python3"_s}) {
             if (QStandardPaths::findExecutable(tool).isEmpty())

@@ -15,6 +15,7 @@
 #include "fakes/fake_ytdlp.h"
 #include "platform/app_paths.h"
 #include "ui_form.h"
+#include "support/temporary_home.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,8 +182,7 @@ int run_and_check(const QString &program, unsigned seed) {
     QTemporaryDir flags;
     if (!home.isValid() || !out.isValid() || !flags.isValid())
         return 2;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+    use_temporary_home(home);
     FakeYtDlp fake;
     fake.set_scenario(scenario(plan, flags.path()));
 

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-// The record a first start writes, with the download directory of a test's
-// own choosing.
-inline SettingsRecord settings_for(const QString &directory)
+// The record a first start writes, with the download directory (and the
+// audio-only mode) of a test's own choosing.
+inline SettingsRecord settings_for(const QString &directory, bool audio_only = false)
 {
     return SettingsRecord{{"download_directory", directory.toStdString()},
                           {"preferred_video_format", "mp4"},
@@ -16,5 +16,5 @@ inline SettingsRecord settings_for(const QString &directory)
                           {"proxy_server_type", ""},
                           {"proxy_server_addr", ""},
                           {"proxy_server_port", ""},
-                          {"audio_only", false}};
+                          {"audio_only", audio_only}};
 }

@@ -2,6 +2,7 @@
 #include "classes/settings_text.h"
 #include "support/settings_records.h"
 #include "support/file_size_cap.h"
+#include "support/temporary_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+        use_temporary_home(home);
     }
 
     void init()
