@@ -4,8 +4,7 @@
 #include <QApplication>
 #include <QFile>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // The icon resource lives in a static library, so it is registered by hand,
     // before anything can ask for it.
     Q_INIT_RESOURCE(resources);

@@ -4,18 +4,15 @@ using namespace Qt::StringLiterals;
 
 namespace kestrune {
 
-QString web_host()
-{
+QString web_host() {
     return u"www."_s + QStringView(MAIN_DOMAIN).toString();
 }
 
-QString base_video_url()
-{
+QString base_video_url() {
     return u"https://"_s + web_host() + u"/watch?v="_s;
 }
 
-const std::vector<SettingTable> &settings_map()
-{
+const std::vector<SettingTable> &settings_map() {
     static const std::vector<SettingTable> table = {
         {u"preferred_video_quality"_s,
          {{u"Best available"_s, u"best"_s},
@@ -58,8 +55,7 @@ const std::vector<SettingTable> &settings_map()
     return table;
 }
 
-const SettingTable *settings_table(const QString &key)
-{
+const SettingTable *settings_table(const QString &key) {
     for (const SettingTable &table : settings_map()) {
         if (table.key == key)
             return &table;

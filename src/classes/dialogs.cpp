@@ -5,8 +5,7 @@
 #include <QVBoxLayout>
 
 CustomDialog::CustomDialog(const QString &title, const QString &message)
-    : QDialog(nullptr)
-{
+    : QDialog(nullptr) {
     setWindowTitle(title);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -19,8 +19,7 @@
 using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
-{
+    : QMainWindow(parent) {
     // The icon file lies in the application root; a missing or unreadable
     // file simply leaves the window without an icon of its own.
     const QFileInfo icon(QDir(kestrune::application_root()).absoluteFilePath(u"icon.png"_s));
@@ -64,8 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->treeView->setItemDelegateForColumn(3, progress_delegate.get());
 }
 
-MainWindow::~MainWindow()
-{
+MainWindow::~MainWindow() {
     stop_downloads();
     stop_list_workers();
     // The view must let go of the model before the model goes.
@@ -74,47 +72,40 @@ MainWindow::~MainWindow()
     ui->treeView->setItemDelegateForColumn(3, nullptr);
 }
 
-QPoint MainWindow::centred_origin(const QSize &available, const QSize &window)
-{
+QPoint MainWindow::centred_origin(const QSize &available, const QSize &window) {
     // Integer division in C++ truncates toward zero, which is the rounding
     // wanted for both positive and negative halves.
     return {(available.width() - window.width()) / 2, (available.height() - window.height()) / 2};
 }
 
-void MainWindow::center_on_screen()
-{
+void MainWindow::center_on_screen() {
     const QScreen *screen = QApplication::primaryScreen();
     if (!screen)
         return;
     move(centred_origin(screen->availableGeometry().size(), geometry().size()));
 }
 
-void MainWindow::reinit_model()
-{
+void MainWindow::reinit_model() {
     model->clear();
     rootItem = model->invisibleRootItem();
-    model->setHorizontalHeaderLabels(
-        {u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
+    model->setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
     ui->treeView->setModel(model.get());
     selectAllCheckBox->hide();
 }
 
-void MainWindow::show_about_dialog()
-{
+void MainWindow::show_about_dialog() {
     about_ui->aboutLabel->setOpenExternalLinks(true);
     connect(about_ui->aboutOkButton, &QPushButton::clicked, about_dialog.get(), &QDialog::accept,
             Qt::UniqueConnection);
     about_dialog->exec();
 }
 
-void MainWindow::display_error_dialog(const QString &message)
-{
+void MainWindow::display_error_dialog(const QString &message) {
     CustomDialog dialog(u"URL error"_s, message);
     dialog.exec();
     ui->getVidListButton->setEnabled(true);
 }
 
-void MainWindow::exit()
-{
+void MainWindow::exit() {
     QApplication::quit();
 }

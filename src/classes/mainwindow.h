@@ -22,8 +22,7 @@ class SettingsManager;
 class Ui_MainWindow;
 class Ui_aboutDialog;
 
-class MainWindow final : public QMainWindow
-{
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);

@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace kestrune {
 
-QString default_download_directory(bool windows, const QString &user_profile, const QString &home)
-{
+QString default_download_directory(bool windows, const QString &user_profile, const QString &home) {
     if (windows) {
         QString base = user_profile.isEmpty() ? home : user_profile;
         base.replace(u'/', u'\\');
@@ -34,41 +33,35 @@ QString default_download_directory(bool windows, const QString &user_profile, co
 
 namespace {
 
-std::unique_ptr<SettingsManager> &store_slot()
-{
+std::unique_ptr<SettingsManager> &store_slot() {
     static std::unique_ptr<SettingsManager> store;
     return store;
 }
 
-void print_line(const QString &line)
-{
+void print_line(const QString &line) {
     QTextStream(stdout) << line << Qt::endl;
 }
 
 } // namespace
 
-SettingsManager &SettingsManager::instance()
-{
+SettingsManager &SettingsManager::instance() {
     auto &store = store_slot();
     if (!store)
         store.reset(new SettingsManager());
     return *store;
 }
 
-void SettingsManager::reset_instance_for_tests()
-{
+void SettingsManager::reset_instance_for_tests() {
     store_slot().reset();
 }
 
-SettingsManager::SettingsManager()
-{
+SettingsManager::SettingsManager() {
     config_directory_ = get_config_directory();
     config_file_path_ = config_directory_ + u'/' + QStringView(FILE_NAME).toString();
     settings_ = load_settings();
 }
 
-QString SettingsManager::get_config_directory()
-{
+QString SettingsManager::get_config_directory() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString directory = base + u'/' + QStringView(APP_NAME).toString();
     if (!QDir().mkpath(directory))
@@ -77,13 +70,11 @@ QString SettingsManager::get_config_directory()
     return directory;
 }
 
-SettingsRecord SettingsManager::load_settings()
-{
+SettingsRecord SettingsManager::load_settings() {
     return read_settings_from_file();
 }
 
-SettingsRecord SettingsManager::read_settings_from_file()
-{
+SettingsRecord SettingsManager::read_settings_from_file() {
     QFile file(config_file_path_);
     if (!file.exists()) {
         SettingsRecord defaults = load_default_settings();
@@ -116,21 +107,23 @@ SettingsRecord SettingsManager::read_settings_from_file()
     return load_default_settings();
 }
 
-QString SettingsManager::set_default_directory() const
-{
+QString SettingsManager::set_default_directory() const {
     const bool windows = QSysInfo::productType() == u"windows"_s;
-    return kestrune::default_download_directory(
-        windows, qEnvironmentVariable("USERPROFILE"), QDir::homePath());
+    return kestrune::default_download_directory(windows, qEnvironmentVariable("USERPROFILE"),
+                                                QDir::homePath());
 }
 
-SettingsRecord SettingsManager::load_default_settings() const
-{
+SettingsRecord SettingsManager::load_default_settings() const {
     SettingsRecord record = SettingsRecord::object();
     record["download_directory"] = set_default_directory().toStdString();
-    record["preferred_video_format"] = QStringView(kestrune::DEFAULT_VIDEO_FORMAT).toString().toStdString();
-    record["preferred_audio_format"] = QStringView(kestrune::DEFAULT_AUDIO_FORMAT).toString().toStdString();
-    record["preferred_video_quality"] = QStringView(kestrune::DEFAULT_VIDEO_QUALITY).toString().toStdString();
-    record["preferred_audio_quality"] = QStringView(kestrune::DEFAULT_AUDIO_QUALITY).toString().toStdString();
+    record["preferred_video_format"] =
+        QStringView(kestrune::DEFAULT_VIDEO_FORMAT).toString().toStdString();
+    record["preferred_audio_format"] =
+        QStringView(kestrune::DEFAULT_AUDIO_FORMAT).toString().toStdString();
+    record["preferred_video_quality"] =
+        QStringView(kestrune::DEFAULT_VIDEO_QUALITY).toString().toStdString();
+    record["preferred_audio_quality"] =
+        QStringView(kestrune::DEFAULT_AUDIO_QUALITY).toString().toStdString();
     record["proxy_server_type"] = "";
     record["proxy_server_addr"] = "";
     record["proxy_server_port"] = "";
@@ -138,8 +131,7 @@ SettingsRecord SettingsManager::load_default_settings() const
     return record;
 }
 
-bool SettingsManager::save_settings_to_file(const SettingsRecord &record, QString *error)
-{
+bool SettingsManager::save_settings_to_file(const SettingsRecord &record, QString *error) {
     if (backup_before_save_) {
         const QString backup = config_file_path_ + u".bak"_s;
         QFile::remove(backup);

@@ -16,8 +16,7 @@ QString default_download_directory(bool windows, const QString &user_profile, co
 
 // The process-wide settings store: one record, held in memory and kept in
 // "user_settings.json" in the per-user configuration directory.
-class SettingsManager final
-{
+class SettingsManager final {
 public:
     static constexpr auto FILE_NAME = u"user_settings.json";
     static constexpr auto APP_NAME = u"kestrune";

@@ -3,21 +3,34 @@
 namespace kestrune {
 namespace {
 
-void append_string(QByteArray &out, const std::string &utf8)
-{
+void append_string(QByteArray &out, const std::string &utf8) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
     const QString text = QString::fromStdString(utf8);
     for (const QChar ch : text) {
         const char16_t unit = ch.unicode();
         switch (unit) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        case u'\b': out += "\\b"; break;
-        case u'\f': out += "\\f"; break;
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        case u'\b':
+            out += "\\b";
+            break;
+        case u'\f':
+            out += "\\f";
+            break;
         default:
             if (unit >= 0x20 && unit <= 0x7e) {
                 out += static_cast<char>(unit);
@@ -35,8 +48,7 @@ void append_string(QByteArray &out, const std::string &utf8)
     out += '"';
 }
 
-void append_value(QByteArray &out, const SettingsRecord &value)
-{
+void append_value(QByteArray &out, const SettingsRecord &value) {
     switch (value.type()) {
     case SettingsRecord::value_t::object: {
         out += '{';
@@ -75,15 +87,13 @@ void append_value(QByteArray &out, const SettingsRecord &value)
 
 } // namespace
 
-QByteArray settings_to_text(const SettingsRecord &record)
-{
+QByteArray settings_to_text(const SettingsRecord &record) {
     QByteArray out;
     append_value(out, record);
     return out;
 }
 
-std::optional<SettingsRecord> settings_from_text(const QByteArray &text, QString *reason)
-{
+std::optional<SettingsRecord> settings_from_text(const QByteArray &text, QString *reason) {
     SettingsRecord parsed =
         SettingsRecord::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (parsed.is_discarded()) {
@@ -99,8 +109,7 @@ std::optional<SettingsRecord> settings_from_text(const QByteArray &text, QString
     return parsed;
 }
 
-std::optional<QString> record_text(const SettingsRecord &record, const char *key)
-{
+std::optional<QString> record_text(const SettingsRecord &record, const char *key) {
     if (!record.is_object())
         return std::nullopt;
     const auto it = record.find(key);
@@ -109,8 +118,7 @@ std::optional<QString> record_text(const SettingsRecord &record, const char *key
     return QString::fromStdString(it->get_ref<const std::string &>());
 }
 
-bool record_flag(const SettingsRecord &record, const char *key)
-{
+bool record_flag(const SettingsRecord &record, const char *key) {
     if (!record.is_object())
         return false;
     const auto it = record.find(key);

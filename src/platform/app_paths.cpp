@@ -11,8 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace kestrune {
 
-QString executable_directory()
-{
+QString executable_directory() {
 #ifdef Q_OS_WIN
     wchar_t buffer[32768];
     const DWORD length = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
@@ -27,8 +26,7 @@ QString executable_directory()
 #endif
 }
 
-QString application_root_for(const QString &executable_dir)
-{
+QString application_root_for(const QString &executable_dir) {
     if (executable_dir.isEmpty())
         return QDir::currentPath();
     const QDir dir(executable_dir);
@@ -40,13 +38,11 @@ QString application_root_for(const QString &executable_dir)
     return dir.absolutePath();
 }
 
-QString application_root()
-{
+QString application_root() {
     return application_root_for(executable_directory());
 }
 
-QString ca_bundle_path()
-{
+QString ca_bundle_path() {
     return QDir(application_root()).absoluteFilePath(u"cacert.pem"_s);
 }
 

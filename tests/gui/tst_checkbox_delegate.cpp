@@ -1,8 +1,8 @@
 #include "classes/checkbox.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
-#include "ui_form.h"
 #include "support/temporary_home.h"
+#include "ui_form.h"
 
 #include <QApplication>
 #include <QFile>

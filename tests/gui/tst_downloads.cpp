@@ -7,8 +7,8 @@
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
 #include "support/settings_records.h"
-#include "ui_form.h"
 #include "support/temporary_home.h"
+#include "ui_form.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "platform/failures.h"
 #include "platform/http_client.h"
 #include "support/dialog_watcher.h"
-#include "ui_form.h"
 #include "support/temporary_home.h"
+#include "ui_form.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
 #include "classes/dialogs.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
+#include "support/temporary_home.h"
 #include "ui_about.h"
 #include "ui_form.h"
-#include "support/temporary_home.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,8 +25,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Runs `act` on the modal dialog that opens next, once it is shown.
-template <typename Dialog, typename Act> void on_next_modal(Act act)
-{
+template <typename Dialog, typename Act> void on_next_modal(Act act) {
     QTimer::singleShot(0, [act] {
         QTRY_VERIFY(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
         act(qobject_cast<Dialog *>(QApplication::activeModalWidget()));
@@ -35,22 +34,19 @@ template <typename Dialog, typename Act> void on_next_modal(Act act)
 
 } // namespace
 
-class TestMainWindowShell : public QObject
-{
+class TestMainWindowShell : public QObject {
     Q_OBJECT
 
     QTemporaryDir home;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(home.isValid());
         use_temporary_home(home);
         Q_INIT_RESOURCE(resources);
     }
 
-    void construction_creates_settings_file_before_show()
-    {
+    void construction_creates_settings_file_before_show() {
         SettingsManager::reset_instance_for_tests();
         const QString file = home.filePath(u"config/kestrune/user_settings.json"_s);
         QFile::remove(file);
@@ -59,8 +55,7 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
     }
 
-    void widget_tree_and_initial_state()
-    {
+    void widget_tree_and_initial_state() {
         MainWindow window;
         window.reinit_model();
         QCOMPARE(window.objectName(), u"MainWindow"_s);
@@ -91,8 +86,9 @@ private Q_SLOTS:
 
         auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
         QCOMPARE(edit->placeholderText(), u"Youtube video, playlist or channel URL"_s);
-        QCOMPARE(edit->whatsThis(),
-                 u"<html><head/><body><p>Youtube video, playlist or channel URL</p></body></html>"_s);
+        QCOMPARE(
+            edit->whatsThis(),
+            u"<html><head/><body><p>Youtube video, playlist or channel URL</p></body></html>"_s);
         QCOMPARE(edit->focusPolicy(), Qt::ClickFocus);
         QCOMPARE(edit->minimumSize(), QSize(500, 0));
         QCOMPARE(edit->maximumSize(), QSize(700, 16777215));
@@ -121,8 +117,7 @@ private Q_SLOTS:
         QCOMPARE(window.ui->verticalLayout->indexOf(selectAll), 2);
     }
 
-    void tab_never_focuses_the_address_field()
-    {
+    void tab_never_focuses_the_address_field() {
         MainWindow window;
         window.reinit_model();
         window.show();
@@ -135,8 +130,7 @@ private Q_SLOTS:
         }
     }
 
-    void centring_truncates_toward_zero_data()
-    {
+    void centring_truncates_toward_zero_data() {
         QTest::addColumn<QSize>("available");
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QPoint>("expected");
@@ -145,23 +139,20 @@ private Q_SLOTS:
         QTest::addRow("negative half") << QSize(740, 600) << QSize(781, 638) << QPoint(-20, -19);
     }
 
-    void centring_truncates_toward_zero()
-    {
+    void centring_truncates_toward_zero() {
         QFETCH(QSize, available);
         QFETCH(QSize, window);
         QFETCH(QPoint, expected);
         QCOMPARE(MainWindow::centred_origin(available, window), expected);
     }
 
-    void error_dialog_enables_fetch_however_closed_data()
-    {
+    void error_dialog_enables_fetch_however_closed_data() {
         QTest::addColumn<bool>("escape");
         QTest::addRow("ok") << false;
         QTest::addRow("escape") << true;
     }
 
-    void error_dialog_enables_fetch_however_closed()
-    {
+    void error_dialog_enables_fetch_however_closed() {
         QFETCH(bool, escape);
         MainWindow window;
         window.reinit_model();
@@ -184,8 +175,7 @@ private Q_SLOTS:
         QVERIFY(fetch->isEnabled());
     }
 
-    void about_dialog_is_built_once_and_closes_on_ok()
-    {
+    void about_dialog_is_built_once_and_closes_on_ok() {
         MainWindow window;
         window.reinit_model();
         QDialog *first = window.about_dialog.get();
@@ -208,13 +198,13 @@ private Q_SLOTS:
         }
     }
 
-    void ctrl_q_ends_the_event_loop_with_status_zero()
-    {
+    void ctrl_q_ends_the_event_loop_with_status_zero() {
         MainWindow window;
         window.reinit_model();
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTimer::singleShot(0, &window, [&window] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); });
+        QTimer::singleShot(0, &window,
+                           [&window] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); });
         QTimer failsafe;
         failsafe.setSingleShot(true);
         connect(&failsafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });

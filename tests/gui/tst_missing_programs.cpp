@@ -8,9 +8,9 @@
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
 #include "support/dialog_watcher.h"
-#include "ui_form.h"
-#include "support/temporary_home.h"
 #include "support/settings_records.h"
+#include "support/temporary_home.h"
+#include "ui_form.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>

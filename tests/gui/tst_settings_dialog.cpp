@@ -6,8 +6,8 @@
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
 #include "support/file_size_cap.h"
-#include "ui_settings.h"
 #include "support/temporary_home.h"
+#include "ui_settings.h"
 
 #include <QAction>
 #include <QApplication>

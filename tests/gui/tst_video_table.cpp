@@ -2,8 +2,8 @@
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
-#include "ui_form.h"
 #include "support/temporary_home.h"
+#include "ui_form.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

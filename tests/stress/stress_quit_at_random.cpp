@@ -14,8 +14,8 @@
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
 #include "platform/app_paths.h"
-#include "ui_form.h"
 #include "support/temporary_home.h"
+#include "ui_form.h"
 
 #include <QAction>
 #include <QApplication>

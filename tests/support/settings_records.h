@@ -6,8 +6,7 @@
 
 // The record a first start writes, with the download directory (and the
 // audio-only mode) of a test's own choosing.
-inline SettingsRecord settings_for(const QString &directory, bool audio_only = false)
-{
+inline SettingsRecord settings_for(const QString &directory, bool audio_only = false) {
     return SettingsRecord{{"download_directory", directory.toStdString()},
                           {"preferred_video_format", "mp4"},
                           {"preferred_audio_format", "mp3"},

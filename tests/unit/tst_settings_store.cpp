@@ -1,7 +1,7 @@
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
-#include "support/settings_records.h"
 #include "support/file_size_cap.h"
+#include "support/settings_records.h"
 #include "support/temporary_home.h"
 
 #include <QDir>
@@ -15,14 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray read_all(const QString &path)
-{
+QByteArray read_all(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void write_all(const QString &path, const QByteArray &bytes)
-{
+void write_all(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -31,8 +29,7 @@ void write_all(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestSettingsStore : public QObject
-{
+class TestSettingsStore : public QObject {
     Q_OBJECT
 
     QTemporaryDir home;
@@ -41,39 +38,39 @@ class TestSettingsStore : public QObject
     QString config_file() const { return config_dir() + u"/user_settings.json"_s; }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(home.isValid());
         use_temporary_home(home);
     }
 
-    void init()
-    {
+    void init() {
         SettingsManager::reset_instance_for_tests();
         QDir(home.filePath(u"config"_s)).removeRecursively();
     }
 
-    void writes_the_fixed_text_form_data()
-    {
+    void writes_the_fixed_text_form_data() {
         QTest::addColumn<QByteArray>("directory"); // UTF-8
         QTest::addColumn<QByteArray>("expected");  // as it appears between the quotes
 
         QTest::addRow("windows path") << QByteArray("C:\\Users\\user\\Downloads")
                                       << QByteArray("C:\\\\Users\\\\user\\\\Downloads");
-        QTest::addRow("accent") << QByteArray("D:\\Vid\xc3\xa9os") << QByteArray("D:\\\\Vid\\u00e9os");
+        QTest::addRow("accent") << QByteArray("D:\\Vid\xc3\xa9os")
+                                << QByteArray("D:\\\\Vid\\u00e9os");
         QTest::addRow("emoji as surrogates")
             << QByteArray("/v/\xf0\x9f\x8e\xac") << QByteArray("/v/\\ud83c\\udfac");
-        QTest::addRow("quotes and solidus") << QByteArray("/a \"b\"/c") << QByteArray("/a \\\"b\\\"/c");
-        QTest::addRow("named controls") << QByteArray("\n\r\t\b\f") << QByteArray("\\n\\r\\t\\b\\f");
+        QTest::addRow("quotes and solidus")
+            << QByteArray("/a \"b\"/c") << QByteArray("/a \\\"b\\\"/c");
+        QTest::addRow("named controls")
+            << QByteArray("\n\r\t\b\f") << QByteArray("\\n\\r\\t\\b\\f");
         QTest::addRow("other controls and DEL")
             << QByteArray("\x01\x1f\x7f", 3) << QByteArray("\\u0001\\u001f\\u007f");
     }
 
-    void writes_the_fixed_text_form()
-    {
+    void writes_the_fixed_text_form() {
         QFETCH(QByteArray, directory);
         QFETCH(QByteArray, expected);
-        const QByteArray text = kestrune::settings_to_text(settings_for(QString::fromUtf8(directory)));
+        const QByteArray text =
+            kestrune::settings_to_text(settings_for(QString::fromUtf8(directory)));
         QCOMPARE(text, "{\"download_directory\": \"" + expected +
                            "\", \"preferred_video_format\": \"mp4\", \"preferred_audio_format\": "
                            "\"mp3\", \"preferred_video_quality\": \"1080p\", "
@@ -83,13 +80,12 @@ private Q_SLOTS:
         // What is written reads back as the same record.
         const auto back = kestrune::settings_from_text(text, nullptr);
         QVERIFY(back);
-        QCOMPARE(kestrune::record_text(*back, "download_directory"),
-                 QString::fromUtf8(directory));
+        QCOMPARE(kestrune::record_text(*back, "download_directory"), QString::fromUtf8(directory));
     }
 
-    void keeps_order_and_types_of_a_hand_edited_file()
-    {
-        const QByteArray text = "{ \"zeta\" : 1, \"alpha\": [true, null], \"audio_only\": \"yes\" }";
+    void keeps_order_and_types_of_a_hand_edited_file() {
+        const QByteArray text =
+            "{ \"zeta\" : 1, \"alpha\": [true, null], \"audio_only\": \"yes\" }";
         const auto record = kestrune::settings_from_text(text, nullptr);
         QVERIFY(record);
         QCOMPARE(kestrune::settings_to_text(*record),
@@ -98,8 +94,7 @@ private Q_SLOTS:
         QVERIFY(!kestrune::record_text(*record, "zeta"));
     }
 
-    void default_download_directory_data()
-    {
+    void default_download_directory_data() {
         QTest::addColumn<bool>("windows");
         QTest::addColumn<QString>("profile");
         QTest::addColumn<QString>("home");
@@ -114,8 +109,7 @@ private Q_SLOTS:
             << false << u"C:\\Users\\user"_s << u"/home/ann"_s << u"/home/ann/Downloads"_s;
     }
 
-    void default_download_directory()
-    {
+    void default_download_directory() {
         QFETCH(bool, windows);
         QFETCH(QString, profile);
         QFETCH(QString, home);
@@ -123,8 +117,7 @@ private Q_SLOTS:
         QCOMPARE(kestrune::default_download_directory(windows, profile, home), expected);
     }
 
-    void first_start_creates_directory_and_exact_file()
-    {
+    void first_start_creates_directory_and_exact_file() {
         SettingsManager &store = SettingsManager::instance();
         QCOMPARE(store.config_directory(), config_dir());
         QCOMPARE(store.config_file_path(), config_file());
@@ -136,8 +129,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(home.filePath(u"Downloads"_s)));
     }
 
-    void later_start_reads_without_rewriting()
-    {
+    void later_start_reads_without_rewriting() {
         const QByteArray text = "{\"audio_only\": true, \"extra\": \"kept\"}";
         write_all(config_file(), text);
         const QDateTime before = QFileInfo(config_file()).lastModified();
@@ -156,8 +148,7 @@ private Q_SLOTS:
         QVERIFY(kestrune::record_flag(SettingsManager::instance().settings(), "audio_only"));
     }
 
-    void unusable_file_is_kept_and_backed_up_data()
-    {
+    void unusable_file_is_kept_and_backed_up_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addRow("not json") << QByteArray("{\"audio_only\": tru");
         QTest::addRow("not an object") << QByteArray("[1, 2]");
@@ -165,8 +156,7 @@ private Q_SLOTS:
         QTest::addRow("bad utf-8") << QByteArray("{\"a\": \"\xff\"}");
     }
 
-    void unusable_file_is_kept_and_backed_up()
-    {
+    void unusable_file_is_kept_and_backed_up() {
         QFETCH(QByteArray, content);
         write_all(config_file(), content);
 
@@ -211,8 +201,7 @@ private Q_SLOTS:
 #endif
     }
 
-    void blocked_configuration_directory_starts_with_defaults()
-    {
+    void blocked_configuration_directory_starts_with_defaults() {
         write_all(home.filePath(u"config/kestrune"_s), "a file in the way");
         SettingsManager &store = SettingsManager::instance();
         QVERIFY(store.settings() == store.load_default_settings());
