@@ -6,6 +6,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
+#include "support/processes.h"
 #include "support/settings_records.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
@@ -104,16 +105,6 @@ bool all_finished(const MainWindow &window) {
             return false;
     }
     return true;
-}
-
-// Alive and not a zombie waiting to be reaped.
-bool process_alive(qint64 pid) {
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) != "Z";
 }
 
 // The child process of the quitting test: lists the videos, downloads them

@@ -14,6 +14,7 @@
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
 #include "platform/app_paths.h"
+#include "support/processes.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
 
@@ -156,16 +157,6 @@ int run_program(int argc, char **argv, const Plan &plan) {
 QByteArray read_file(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Alive and not a zombie waiting to be reaped.
-bool process_alive(qint64 pid) {
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) != "Z";
 }
 
 QStringList flagged(const QString &flags, const QString &kind) {
