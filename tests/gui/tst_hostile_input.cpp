@@ -7,6 +7,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
+#include "support/settings_records.h"
 #include "support/temporary_home.h"
 
 #include <QApplication>
@@ -21,16 +22,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SettingsRecord settings_for(const QString &directory, const QString &proxy_server = {}) {
-    return SettingsRecord{{"download_directory", directory.toStdString()},
-                          {"preferred_video_format", "mp4"},
-                          {"preferred_audio_format", "mp3"},
-                          {"preferred_video_quality", "1080p"},
-                          {"preferred_audio_quality", "best"},
-                          {"proxy_server_type", proxy_server.isEmpty() ? "" : "socks5"},
-                          {"proxy_server_addr", proxy_server.toStdString()},
-                          {"proxy_server_port", proxy_server.isEmpty() ? "" : "1080"},
-                          {"audio_only", false}};
+// The first-start record with a SOCKS5 proxy on the given server.
+SettingsRecord settings_with_proxy(const QString &directory, const QString &proxy_server) {
+    SettingsRecord record = settings_for(directory);
+    record["proxy_server_type"] = "socks5";
+    record["proxy_server_addr"] = proxy_server.toStdString();
+    record["proxy_server_port"] = "1080";
+    return record;
 }
 
 // What real yt-dlp answers for an address that is no address; any other
@@ -195,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, server);
         QTemporaryDir out;
         QVERIFY(out.isValid());
-        SettingsManager::instance().set_settings(settings_for(out.path(), server));
+        SettingsManager::instance().set_settings(settings_with_proxy(out.path(), server));
 
         MainWindow window;
         download(window, {u"A title"_s, u"aqz-KE-bpKQ"_s}, {});
