@@ -2,7 +2,7 @@
 // Read as the runner reads it (lines, "ERROR: " taken off), a failed run must
 // map to one of the failure kinds, an HTTP status must carry a three-digit
 // code, and a failed download must get a reason the row can show.
-#include "platform/download_failure.h"
+#include "platform/download_failure_text.h"
 #include "platform/failures.h"
 #include "platform/ytdlp_errors.h"
 #include "platform/ytdlp_runner.h"

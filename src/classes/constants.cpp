@@ -4,14 +4,6 @@ using namespace Qt::StringLiterals;
 
 namespace kestrune {
 
-QString web_host() {
-    return u"www."_s + QStringView(MAIN_DOMAIN).toString();
-}
-
-QString base_video_url() {
-    return u"https://"_s + web_host() + u"/watch?v="_s;
-}
-
 const std::vector<SettingTable> &settings_map() {
     static const std::vector<SettingTable> table = {
         {u"preferred_video_quality"_s,

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "platform/site_addresses.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
 namespace kestrune {
-
-// Site addresses. The web host is the main domain with "www." in front.
-inline constexpr auto MAIN_DOMAIN = u"youtube.com";
-inline constexpr auto SHORT_LINK_DOMAIN = u"youtu.be";
-QString web_host();
-// Watch-page prefix: a video's address is this followed by its identifier.
-QString base_video_url();
 
 // One row of a dropdown setting: what the dialog shows, and what the engine
 // receives. "Any" stands for no engine value at all.

@@ -73,7 +73,7 @@ void DownloadThread::run() {
 
     const QString row = QString::number(index);
     try {
-        kestrune::EngineOptions options =
+        kestrune::EngineRunOptions options =
             kestrune::engine_options(user_settings, target_path_stem(user_settings, title));
         options.progress_hooks.push_back(
             [this](const kestrune::ProgressRecord &record) { dl_hook(record); });

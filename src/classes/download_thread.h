@@ -2,7 +2,7 @@
 
 #include "classes/progress_report.h"
 #include "classes/settings_text.h"
-#include "platform/media_engine_options.h"
+#include "platform/engine_run_options.h"
 
 #include <QString>
 #include <QThread>

@@ -59,8 +59,8 @@ std::optional<QString> proxy_address(const SettingsRecord &record) {
     return type + u"://"_s + server + u':' + port;
 }
 
-EngineOptions engine_options(const SettingsRecord &record, const QString &output_stem) {
-    EngineOptions options;
+EngineRunOptions engine_options(const SettingsRecord &record, const QString &output_stem) {
+    EngineRunOptions options;
     options.output_stem = output_stem;
     options.format = video_format_value(record);
     if (record_flag(record, "audio_only")) {

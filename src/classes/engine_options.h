@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classes/settings_text.h"
-#include "platform/media_engine_options.h"
+#include "platform/engine_run_options.h"
 
 #include <QString>
 
@@ -26,6 +26,6 @@ std::optional<QString> proxy_address(const SettingsRecord &record);
 
 // The engine options of one download under the given target path stem. The
 // progress hooks are left to the caller.
-EngineOptions engine_options(const SettingsRecord &record, const QString &output_stem);
+EngineRunOptions engine_options(const SettingsRecord &record, const QString &output_stem);
 
 } // namespace kestrune

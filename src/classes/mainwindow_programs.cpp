@@ -5,7 +5,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
-#include "platform/programs.h"
+#include "platform/program_locator.h"
 
 #include <QStringList>
 

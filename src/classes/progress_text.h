@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media_engine_options.h"
+#include "platform/engine_run_options.h"
 
 #include <QString>
 

@@ -8,18 +8,7 @@
 using namespace Qt::StringLiterals;
 
 const QRegularExpression &YouTubeURLValidator::watch_page_pattern() {
-    // The short-link domain also counts with its one dot left out.
-    static const QRegularExpression pattern = [] {
-        const QString main = QStringView(kestrune::MAIN_DOMAIN).toString();
-        const QString short_link = QStringView(kestrune::SHORT_LINK_DOMAIN).toString();
-        QString dotless = short_link;
-        dotless.remove(u'.');
-        return QRegularExpression(u"^(https?://)?(www\\.)?("_s + QRegularExpression::escape(main) +
-                                  u"|"_s + QRegularExpression::escape(short_link) + u"|"_s +
-                                  QRegularExpression::escape(dotless) +
-                                  u")/watch\\?v=([0-9A-Za-z_-]{11})"_s);
-    }();
-    return pattern;
+    return kestrune::watch_page_pattern();
 }
 
 const QRegularExpression &YouTubeURLValidator::bare_identifier_pattern() {

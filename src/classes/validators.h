@@ -13,8 +13,7 @@ class YouTubeURLValidator final {
 public:
     YouTubeURLValidator() = delete;
 
-    // Scheme (group 1), "www." (group 2), domain (group 3), then "/watch?v="
-    // and the 11-character identifier (group 4); anchored at the start only.
+    // The site's watch-page pattern (see platform/site_addresses.h).
     static const QRegularExpression &watch_page_pattern();
     // The whole text is one 11-character identifier.
     static const QRegularExpression &bare_identifier_pattern();

@@ -1,7 +1,7 @@
 #include "platform/channel_lister.h"
 
-#include "classes/constants.h"
 #include "platform/client_slot.h"
+#include "platform/site_addresses.h"
 #include "platform/ytdlp_errors.h"
 #include "platform/ytdlp_runner.h"
 

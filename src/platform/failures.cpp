@@ -1,6 +1,6 @@
 #include "platform/failures.h"
 
-#include "platform/programs.h"
+#include "platform/program_locator.h"
 
 using namespace Qt::StringLiterals;
 

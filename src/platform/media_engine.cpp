@@ -1,6 +1,6 @@
 #include "platform/media_engine.h"
 
-#include "platform/download_failure.h"
+#include "platform/download_failure_text.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -15,7 +15,7 @@ QString output_template(const QString &output_stem) {
     return escaped + u".%(ext)s"_s;
 }
 
-QStringList download_arguments(const EngineOptions &options, const QString &url) {
+QStringList download_arguments(const EngineRunOptions &options, const QString &url) {
     // One JSON record per line on standard output, whatever the terminal:
     // that is the only progress form parsed back.
     QStringList arguments{u"--newline"_s, u"--progress"_s, u"--progress-template"_s,
@@ -47,7 +47,7 @@ std::optional<ProgressRecord> parse_progress_line(QByteArrayView line) {
     return document.object();
 }
 
-MediaEngine::MediaEngine(EngineOptions options)
+MediaEngine::MediaEngine(EngineRunOptions options)
     : options_(std::move(options)) {
     runner_.set_silence_limit(SILENCE_LIMIT);
 }

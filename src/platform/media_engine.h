@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media_engine_options.h"
+#include "platform/engine_run_options.h"
 #include "platform/ytdlp_runner.h"
 
 #include <QByteArrayView>
@@ -25,7 +25,7 @@ QString output_template(const QString &output_stem);
 // The argument list that has the engine download the one address with the
 // given options. The address comes after "--", so no address can become an
 // option.
-QStringList download_arguments(const EngineOptions &options, const QString &url);
+QStringList download_arguments(const EngineRunOptions &options, const QString &url);
 
 // The progress record carried by one line of the engine's standard output,
 // or nothing for any other line.
@@ -52,14 +52,14 @@ public:
     // the engine may stay quiet far longer than while it lists videos.
     static constexpr std::chrono::milliseconds SILENCE_LIMIT{10 * 60 * 1000};
 
-    explicit MediaEngine(EngineOptions options);
+    explicit MediaEngine(EngineRunOptions options);
 
     DownloadOutcome download(const QString &url);
     // Thread-safe: ends a download under way, which then reports Stopped.
     void stop();
 
 private:
-    EngineOptions options_;
+    EngineRunOptions options_;
     YtDlpRunner runner_;
 };
 

@@ -1,9 +1,8 @@
 #include "platform/metadata_client.h"
 
-#include "classes/constants.h"
-#include "classes/validators.h"
 #include "platform/client_slot.h"
 #include "platform/failures.h"
+#include "platform/site_addresses.h"
 #include "platform/ytdlp_errors.h"
 #include "platform/ytdlp_runner.h"
 
@@ -121,7 +120,7 @@ ClientSlot<VideoMetadataClient, YtDlpMetadataClient> &slot() {
 } // namespace
 
 QString YtDlpMetadataClient::engine_address(const QString &address) {
-    const QRegularExpressionMatch match = YouTubeURLValidator::watch_page_pattern().match(address);
+    const QRegularExpressionMatch match = watch_page_pattern().match(address);
     return match.hasMatch() ? base_video_url() + match.captured(4) : address;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/ytdlp_runner.h"
 
-#include "platform/programs.h"
+#include "platform/program_locator.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

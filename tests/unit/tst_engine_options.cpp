@@ -128,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, format);
         QFETCH(QString, codec);
 
-        const kestrune::EngineOptions options = kestrune::engine_options(record, u"/v/Clip"_s);
+        const kestrune::EngineRunOptions options = kestrune::engine_options(record, u"/v/Clip"_s);
         QCOMPARE(options.output_stem, u"/v/Clip"_s);
         QVERIFY(options.progress_hooks.empty());
         QCOMPARE(shown(options.format), format);

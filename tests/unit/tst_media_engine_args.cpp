@@ -1,4 +1,4 @@
-#include "platform/download_failure.h"
+#include "platform/download_failure_text.h"
 #include "platform/media_engine.h"
 
 #include <QTest>
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QStringList, expected);
 
-        kestrune::EngineOptions options;
+        kestrune::EngineRunOptions options;
         options.output_stem = stem;
         if (!format.isEmpty())
             options.format = format;
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "/nonexistent");
-        kestrune::EngineOptions options;
+        kestrune::EngineRunOptions options;
         options.output_stem = stem;
         if (!proxy.isEmpty())
             options.proxy = proxy;

@@ -25,7 +25,7 @@ struct PostProcessor {
 };
 
 // What one download asks of the media download engine.
-struct EngineOptions {
+struct EngineRunOptions {
     // The target path stem: the file becomes this, a dot and the extension
     // the engine picks. Kept apart from the template syntax so that the
     // engine adapter alone knows how to escape it.

@@ -1,4 +1,4 @@
-#include "platform/programs.h"
+#include "platform/program_locator.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@ void make_file(const QString &path, bool executable) {
 
 } // namespace
 
-class TestPrograms : public QObject {
+class TestProgramLocator : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -65,5 +65,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrograms)
-#include "tst_programs.moc"
+QTEST_GUILESS_MAIN(TestProgramLocator)
+#include "tst_program_locator.moc"

@@ -1,4 +1,4 @@
-#include "platform/download_failure.h"
+#include "platform/download_failure_text.h"
 
 #include <QRegularExpression>
 

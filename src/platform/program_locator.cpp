@@ -1,4 +1,4 @@
-#include "platform/programs.h"
+#include "platform/program_locator.h"
 
 #include "platform/app_paths.h"
 
