@@ -32,6 +32,10 @@ if(WIN32)
   endif()
 
   if(MSVC)
+    # The MSVC runtime DLLs go beside the program, so that the folder runs on a
+    # machine without the Visual C++ redistributable.
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION ${CMAKE_INSTALL_BINDIR})
+    include(InstallRequiredSystemLibraries)
     find_program(KESTRUNE_WINDEPLOYQT windeployqt HINTS "${Qt6_DIR}/../../../bin")
     if(KESTRUNE_WINDEPLOYQT)
       install(CODE "execute_process(COMMAND \"${KESTRUNE_WINDEPLOYQT}\" --release --no-translations
@@ -47,8 +51,13 @@ set(KESTRUNE_DATADIR ${CMAKE_INSTALL_DATADIR}/kestrune)
 install(TARGETS kestrune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KESTRUNE_RESOURCES}/icon.png DESTINATION ${KESTRUNE_DATADIR})
 install(FILES ${KESTRUNE_RESOURCES}/kestrune.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${KESTRUNE_RESOURCES}/kestrune-256.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME kestrune.png)
+# Menus pick the icon size they draw; the scalable one serves every other size.
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${KESTRUNE_RESOURCES}/icons/kestrune-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME kestrune.png)
+endforeach()
+install(FILES ${KESTRUNE_RESOURCES}/icons/kestrune.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${KESTRUNE_RESOURCES}/org.kestrune.Kestrune.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -65,6 +74,25 @@ elseif(EXISTS "${KESTRUNE_SYSTEM_CA_BUNDLE}")
   install(FILES ${KESTRUNE_SYSTEM_CA_BUNDLE} DESTINATION ${KESTRUNE_DATADIR} RENAME cacert.pem)
 endif()
 
+# The manual page, the copyright file and the changelog Debian asks of every
+# package. Both texts are compressed the way Debian's own tools do it: best
+# compression and no time stamp, so that two builds give the same package.
+set(KESTRUNE_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
+set(KESTRUNE_DOCS ${CMAKE_BINARY_DIR}/packaging)
+find_program(KESTRUNE_GZIP gzip REQUIRED)
+configure_file(${KESTRUNE_PACKAGING}/kestrune.1.in ${KESTRUNE_DOCS}/kestrune.1 @ONLY)
+configure_file(${KESTRUNE_PACKAGING}/debian/changelog ${KESTRUNE_DOCS}/changelog.Debian COPYONLY)
+foreach(text kestrune.1 changelog.Debian)
+  add_custom_command(OUTPUT ${KESTRUNE_DOCS}/${text}.gz
+    COMMAND ${KESTRUNE_GZIP} -9nkf ${KESTRUNE_DOCS}/${text}
+    DEPENDS ${KESTRUNE_DOCS}/${text}
+    VERBATIM)
+endforeach()
+add_custom_target(kestrune_docs ALL DEPENDS ${KESTRUNE_DOCS}/kestrune.1.gz ${KESTRUNE_DOCS}/changelog.Debian.gz)
+install(FILES ${KESTRUNE_DOCS}/kestrune.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${KESTRUNE_PACKAGING}/debian/copyright ${KESTRUNE_DOCS}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrune)
+
 set(CPACK_PACKAGE_NAME kestrune)
 set(CPACK_PACKAGE_VENDOR "Kestrune Developers")
 set(CPACK_PACKAGE_CONTACT "Kestrune Developers <dev@kestrune.invalid>")
@@ -73,6 +101,9 @@ set(CPACK_PACKAGE_DESCRIPTION "Kestrune lists the videos of a YouTube channel, p
 video and downloads the ones you tick, at most three at a time, through yt-dlp.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A Debian revision of its own, so that the changelog is Debian's one.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kestrune.org/")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
