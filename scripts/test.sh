@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds a separate test build with
 # AddressSanitizer, UndefinedBehaviorSanitizer and warnings as errors, and runs
-# every test headless.
+# every test headless. Only what the tests run is built: benchmarks and fuzz
+# targets that no test uses are left to scripts/bench.sh and scripts/fuzz.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=deps.sh
@@ -11,10 +12,19 @@ kestrune_install_packages "${KESTRUNE_BUILD_PACKAGES[@]}" "${KESTRUNE_RUNTIME_PA
                           "${KESTRUNE_TEST_PACKAGES[@]}"
 
 build="$root/build-test"
+# Labels of tests that have scripts of their own and stay out of this run.
+excluded='^(stress|bench)$'
+
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DKESTRUNE_SANITIZE=ON -DKESTRUNE_WERROR=ON >/dev/null
-cmake --build "$build"
+      -DKESTRUNE_SANITIZE=ON -DKESTRUNE_WERROR=ON "${launcher[@]}" >/dev/null
+
+mapfile -t programs < <(python3 "$root/scripts/test_programs.py" "$build" "$excluded")
+cmake --build "$build" --target kestrune "${programs[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --label-exclude 'stress|bench' -j "$(nproc)"
+ctest --output-on-failure --label-exclude "$excluded" -j "$(nproc)"
