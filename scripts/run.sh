@@ -13,7 +13,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --target kestrune
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found: run it under a virtual one with  xvfb-run -a $build/kestrune"
+    # The virtual display we suggest is installed here, so that the command
+    # works as printed on a fresh machine.
+    kestrune_install_packages xvfb xauth
+    echo "No display found. Kestrune needs a desktop; to start it under a virtual display:"
+    echo "    xvfb-run -a $build/kestrune"
     exit 1
 fi
 exec "$build/kestrune" "$@"
