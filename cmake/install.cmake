@@ -92,6 +92,8 @@ add_custom_target(kestrune_docs ALL DEPENDS ${KESTRUNE_DOCS}/kestrune.1.gz ${KES
 install(FILES ${KESTRUNE_DOCS}/kestrune.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KESTRUNE_PACKAGING}/debian/copyright ${KESTRUNE_DOCS}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrune)
+install(FILES ${KESTRUNE_PACKAGING}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kestrune)
 
 set(CPACK_PACKAGE_NAME kestrune)
 set(CPACK_PACKAGE_VENDOR "Kestrune Developers")

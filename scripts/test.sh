@@ -3,6 +3,7 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and warnings as errors, and runs
 # every test headless. Only what the tests run is built: benchmarks and fuzz
 # targets that no test uses are left to scripts/bench.sh and scripts/fuzz.sh.
+# The release program is also built, outside the source tree, for the package.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=deps.sh
@@ -24,6 +25,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 
 mapfile -t programs < <(python3 "$root/scripts/test_programs.py" "$build" "$excluded")
 cmake --build "$build" --target kestrune "${programs[@]}"
+
+# The release program, built the way distributions and Qt Creator build it:
+# Ninja, in a folder outside the source tree (one per clone, kept for the next
+# run). The package test makes its .deb from this tree.
+release="${TMPDIR:-/tmp}/kestrune-release-$(printf '%s' "$root" | md5sum | cut -c1-12)"
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$release" --target kestrune
+export KESTRUNE_PACKAGE_BUILD_DIR="$release"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
