@@ -26,6 +26,13 @@ if(WIN32)
 
   # On Windows every data file lives beside the executable.
   install(TARGETS kestrune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The DLLs of libraries from vcpkg, which its toolchain copies beside the
+  # built program (the Qt DLLs come from windeployqt below).
+  install(CODE "
+    file(GLOB dlls \"$<TARGET_FILE_DIR:kestrune>/*.dll\")
+    if(dlls)
+      file(INSTALL \${dlls} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    endif()")
   install(FILES ${KESTRUNE_RESOURCES}/icon.png DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(EXISTS "${KESTRUNE_SYSTEM_CA_BUNDLE}" AND NOT EXISTS "${KESTRUNE_WINDOWS_TOOLS_DIR}/cacert.pem")
     install(FILES ${KESTRUNE_SYSTEM_CA_BUNDLE} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME cacert.pem)
