@@ -29,7 +29,7 @@ DownloadThread::DownloadThread(const QString &url, int index, const QString &tit
     , title(title)
     , mainWindow(mainWindow)
     , settings_manager(SettingsManager::instance())
-    , user_settings(settings_manager.settings()) {
+    , user_settings(kestrune::settings_in_use(settings_manager.settings())) {
     setStackSize(STACK_SIZE);
 }
 

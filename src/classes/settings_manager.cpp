@@ -4,12 +4,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTextStream>
 
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +51,78 @@ void print_line(const QString &line) {
     QTextStream(stdout) << line << Qt::endl;
 }
 
+QString unusable(const QString &why) {
+    return u"not a usable settings file ("_s + why + u')';
+}
+
+QString too_large() {
+    return unusable(u"larger than %1 KiB"_s.arg(SettingsManager::MAX_FILE_SIZE / 1024));
+}
+
+// Whether the path names a regular file (through any symbolic links). Start-up
+// must not hang on a FIFO or read a device without end.
+bool is_regular_file(const QString &path) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+#else
+    return QFileInfo(path).isFile();
+#endif
+}
+
+// The bytes of the settings file, or nothing with the reason. Only a regular
+// file of at most MAX_FILE_SIZE bytes is read, and it is opened without
+// blocking, so that something swapped in after the check (a FIFO) cannot
+// hang start-up either.
+std::optional<QByteArray> read_settings_bytes(const QString &path, QString *reason) {
+    if (!is_regular_file(path)) {
+        *reason = unusable(u"not a regular file"_s);
+        return std::nullopt;
+    }
+    QFile file;
+#ifdef Q_OS_UNIX
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *reason = unusable(u"not a regular file"_s);
+        return std::nullopt;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file.errorString();
+        return std::nullopt;
+    }
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return std::nullopt;
+    }
+#endif
+    if (file.size() > SettingsManager::MAX_FILE_SIZE) {
+        *reason = too_large();
+        return std::nullopt;
+    }
+    // One byte more than allowed tells a file that grew since its size was
+    // read.
+    QByteArray text = file.read(SettingsManager::MAX_FILE_SIZE + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return std::nullopt;
+    }
+    if (text.size() > SettingsManager::MAX_FILE_SIZE) {
+        *reason = too_large();
+        return std::nullopt;
+    }
+    return text;
+}
+
 } // namespace
 
 SettingsManager &SettingsManager::instance() {
@@ -64,7 +145,13 @@ SettingsManager::SettingsManager() {
 QString SettingsManager::get_config_directory() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString directory = base + u'/' + QStringView(APP_NAME).toString();
-    if (!QDir().mkpath(directory))
+    // The file may hold a proxy password: the directory is made for its owner
+    // alone. One that exists already keeps its mode.
+    const bool made =
+        QFileInfo(directory).isDir() ||
+        (QDir().mkpath(base) &&
+         QDir().mkdir(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (!made)
         print_line(u"Could not create the settings directory "_s + directory +
                    u"; using default settings."_s);
     return directory;
@@ -87,14 +174,8 @@ SettingsRecord SettingsManager::read_settings_from_file() {
 
     QString reason;
     std::optional<SettingsRecord> record;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray text = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            record = kestrune::settings_from_text(text, &reason);
-        else
-            reason = file.errorString();
-    } else {
-        reason = file.errorString();
+    if (const std::optional<QByteArray> text = read_settings_bytes(config_file_path_, &reason)) {
+        record = kestrune::settings_from_text(*text, &reason);
     }
     if (record)
         return *record;
@@ -135,7 +216,13 @@ bool SettingsManager::save_settings_to_file(const SettingsRecord &record, QStrin
     if (backup_before_save_) {
         const QString backup = config_file_path_ + u".bak"_s;
         QFile::remove(backup);
-        if (!QFile::copy(config_file_path_, backup) && QFile::exists(config_file_path_)) {
+        // A regular file is copied, so that it stays in place should the
+        // write fail. Anything else (a FIFO, a device, a directory) cannot be
+        // copied without blocking or without end: it is moved aside as it is.
+        const bool kept = is_regular_file(config_file_path_)
+                              ? QFile::copy(config_file_path_, backup)
+                              : QFile::rename(config_file_path_, backup);
+        if (!kept && QFileInfo::exists(config_file_path_)) {
             if (error)
                 *error = u"could not keep a backup copy as "_s + backup;
             return false;
@@ -147,6 +234,14 @@ bool SettingsManager::save_settings_to_file(const SettingsRecord &record, QStrin
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    // Owner-only before the first byte, since the proxy setting may carry a
+    // password; this also tightens a file an earlier version left readable.
+    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     const QByteArray text = kestrune::settings_to_text(record);

@@ -20,6 +20,9 @@ class SettingsManager final {
 public:
     static constexpr auto FILE_NAME = u"user_settings.json";
     static constexpr auto APP_NAME = u"kestrune";
+    // No settings file a user makes comes near this size; a larger one is
+    // refused unread rather than copied into every download.
+    static constexpr qint64 MAX_FILE_SIZE = 1024 * 1024;
 
     // The first call creates the store (and the file, when it is missing);
     // every later call returns the same store and touches no file.

@@ -1,5 +1,8 @@
 #include "classes/settings_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kestrune {
 namespace {
 
@@ -94,8 +97,27 @@ QByteArray settings_to_text(const SettingsRecord &record) {
 }
 
 std::optional<SettingsRecord> settings_from_text(const QByteArray &text, QString *reason) {
+    // The parser itself keeps its own stack, so any depth parses; containers
+    // beyond the bound are dropped as they start and the text is refused.
+    bool too_deep = false;
+    const SettingsRecord::parser_callback_t limit_depth =
+        [&too_deep](int depth, SettingsRecord::parse_event_t event, SettingsRecord &) {
+            if ((event == SettingsRecord::parse_event_t::object_start ||
+                 event == SettingsRecord::parse_event_t::array_start) &&
+                depth >= MAX_SETTINGS_NESTING) {
+                too_deep = true;
+                return false;
+            }
+            return true;
+        };
     SettingsRecord parsed =
-        SettingsRecord::parse(text.constBegin(), text.constEnd(), nullptr, false);
+        SettingsRecord::parse(text.constBegin(), text.constEnd(), limit_depth, false);
+    if (too_deep) {
+        if (reason)
+            *reason = QStringLiteral("not a usable settings file (nested deeper than %1 levels)")
+                          .arg(MAX_SETTINGS_NESTING);
+        return std::nullopt;
+    }
     if (parsed.is_discarded()) {
         if (reason)
             *reason = QStringLiteral("not valid JSON");
@@ -107,6 +129,21 @@ std::optional<SettingsRecord> settings_from_text(const QByteArray &text, QString
         return std::nullopt;
     }
     return parsed;
+}
+
+SettingsRecord settings_in_use(const SettingsRecord &record) {
+    static constexpr const char *keys[] = {
+        "download_directory",      "preferred_video_format",  "preferred_audio_format",
+        "preferred_video_quality", "preferred_audio_quality", "proxy_server_type",
+        "proxy_server_addr",       "proxy_server_port",       "audio_only"};
+    SettingsRecord kept = SettingsRecord::object();
+    if (!record.is_object())
+        return kept;
+    for (const auto &[key, value] : record.items()) {
+        if (std::find(std::begin(keys), std::end(keys), key) != std::end(keys))
+            kept[key] = value;
+    }
+    return kept;
 }
 
 std::optional<QString> record_text(const SettingsRecord &record, const char *key) {

@@ -19,9 +19,19 @@ namespace kestrune {
 // earlier versions read this exact form, so it is written by hand.
 QByteArray settings_to_text(const SettingsRecord &record);
 
-// Parses a settings file. Fails with the reason when the text is not JSON or
-// its top level is not an object.
+// Deepest nesting of objects and arrays a settings file may have. The record
+// is flat; the bound keeps a hand-made file from exhausting the stack of the
+// recursive JSON copy and of the writer.
+inline constexpr int MAX_SETTINGS_NESTING = 32;
+
+// Parses a settings file. Fails with the reason when the text is not JSON,
+// nests deeper than MAX_SETTINGS_NESTING, or its top level is not an object.
 std::optional<SettingsRecord> settings_from_text(const QByteArray &text, QString *reason);
+
+// What a download worker keeps of a record: the members of the nine
+// settings keys, in the record's order, and nothing else. A hand-edited file
+// may carry anything beside them, and every waiting worker holds its own copy.
+SettingsRecord settings_in_use(const SettingsRecord &record);
 
 // The text stored under key, or nothing when the key is missing or its value
 // is not a JSON string (only a hand edit makes that).

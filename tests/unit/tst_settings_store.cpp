@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QThread>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -169,6 +173,116 @@ private Q_SLOTS:
         QVERIFY(store.save_settings_to_file(saved));
         QCOMPARE(read_all(config_file() + u".bak"_s), content);
         QCOMPARE(read_all(config_file()), kestrune::settings_to_text(saved));
+    }
+
+    // Whatever sits at the settings path, start-up neither hangs nor copies
+    // it into memory without bound: what is no usable settings file is
+    // refused, kept as it is, and moved or copied to ".bak" by the first Save.
+    // A hang would show as the test's timeout.
+    void hostile_file_is_refused_and_kept_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("usable");
+        QTest::addRow("fifo") << u"fifo"_s << false;
+        QTest::addRow("directory") << u"directory"_s << false;
+        QTest::addRow("device") << u"device"_s << false;
+        QTest::addRow("2 MiB of valid JSON") << u"large"_s << false;
+        QTest::addRow("nested 100,000 deep") << u"deep"_s << false;
+        QTest::addRow("nested as deep as allowed") << u"bound"_s << true;
+        QTest::addRow("valid") << u"valid"_s << true;
+    }
+
+    void hostile_file_is_refused_and_kept() {
+#ifndef Q_OS_UNIX
+        QSKIP("FIFOs and device files are Unix things");
+#else
+        QFETCH(QString, kind);
+        QFETCH(bool, usable);
+        const auto nested = [](int depth) -> QByteArray {
+            return "{\"a\": " + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + '}';
+        };
+        QDir().mkpath(config_dir());
+        const QByteArray path = QFile::encodeName(config_file());
+        QByteArray content;
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == u"directory") {
+            QVERIFY(QDir().mkdir(config_file()));
+        } else if (kind == u"device") {
+            QVERIFY(QFile::link(u"/dev/zero"_s, config_file()));
+        } else {
+            if (kind == u"large")
+                content = "{\"pad\": \"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}";
+            else if (kind == u"deep")
+                content = nested(100'000);
+            else if (kind == u"bound")
+                content = nested(kestrune::MAX_SETTINGS_NESTING);
+            else
+                content = kestrune::settings_to_text(settings_for(u"/srv/media"_s, true));
+            write_all(config_file(), content);
+        }
+        const QFileInfo before(config_file());
+        const QString type = before.isSymLink() ? before.symLinkTarget()
+                             : before.isDir()   ? u"dir"_s
+                                                : u"other"_s;
+
+        SettingsManager &store = SettingsManager::instance();
+        if (usable) {
+            QVERIFY(store.settings() == *kestrune::settings_from_text(content, nullptr));
+            return;
+        }
+        QVERIFY(store.settings() == store.load_default_settings());
+        QCOMPARE(QFileInfo(config_file()).isDir(), type == u"dir");
+        if (!content.isEmpty())
+            QCOMPARE(read_all(config_file()), content);
+
+        QVERIFY(store.save_settings_to_file(store.settings()));
+        const QFileInfo backup(config_file() + u".bak"_s);
+        QVERIFY(backup.exists() || backup.isSymLink());
+        if (type == u"dir")
+            QVERIFY(backup.isDir());
+        else if (before.isSymLink())
+            QCOMPARE(backup.symLinkTarget(), type);
+        if (!content.isEmpty())
+            QCOMPARE(read_all(backup.filePath()), content);
+        QCOMPARE(read_all(config_file()), kestrune::settings_to_text(store.settings()));
+#endif
+    }
+
+    // The file may hold the proxy password: it is readable by its owner
+    // alone, even when an earlier version left it readable by everyone, and
+    // the directory made for it is its owner's alone.
+    void file_and_directory_are_owner_only() {
+        const auto owner_only = QFile::ReadOwner | QFile::WriteOwner;
+        SettingsManager &store = SettingsManager::instance();
+        QCOMPARE(QFile::permissions(config_dir()) &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 owner_only | QFile::ExeOwner);
+        QCOMPARE(QFile::permissions(config_file()) & ~(QFile::ReadUser | QFile::WriteUser),
+                 owner_only);
+
+        QVERIFY(
+            QFile::setPermissions(config_file(), owner_only | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(store.save_settings_to_file(store.settings()));
+        QCOMPARE(QFile::permissions(config_file()) & ~(QFile::ReadUser | QFile::WriteUser),
+                 owner_only);
+    }
+
+    // A download worker copies the record; it keeps the nine settings and
+    // whatever they hold, but nothing a hand edit put beside them.
+    void workers_keep_only_the_settings_in_use() {
+        SettingsRecord record = settings_for(u"/srv/media"_s, true);
+        SettingsRecord hand_edited = SettingsRecord::object();
+        hand_edited["padding"] = std::string(512 * 1024, 'x');
+        for (const auto &[key, value] : record.items())
+            hand_edited[key] = value;
+        hand_edited["proxy_server_port"] = 1080;
+        hand_edited["nested"] = SettingsRecord::array({SettingsRecord::array()});
+
+        SettingsRecord expected = record;
+        expected["proxy_server_port"] = 1080;
+        QVERIFY(kestrune::settings_in_use(hand_edited) == expected);
+        QCOMPARE(kestrune::settings_to_text(kestrune::settings_in_use(hand_edited)),
+                 kestrune::settings_to_text(expected));
     }
 
     void failed_write_keeps_the_old_bytes_data() {
