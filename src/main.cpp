@@ -1,10 +1,15 @@
 #include "classes/mainwindow.h"
 #include "platform/app_paths.h"
+#include "platform/engine_guard.h"
+#include "platform/quit_signals.h"
 
 #include <QApplication>
 #include <QFile>
 
 int main(int argc, char *argv[]) {
+    // Forked while the process still has a single thread.
+    kestrune::engine_guard::start();
+
     // The icon resource lives in a static library, so it is registered by hand,
     // before anything can ask for it.
     Q_INIT_RESOURCE(resources);
@@ -14,8 +19,14 @@ int main(int argc, char *argv[]) {
     qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
 
     QApplication app(argc, argv);
+    // Ctrl+C in the terminal, a closed terminal, a logout or a plain kill
+    // quit as File, Exit does; the window then stops every engine on its way.
+    kestrune::QuitSignals quit_signals;
     MainWindow window;
+    QObject::connect(&quit_signals, &kestrune::QuitSignals::quitRequested, &window,
+                     &MainWindow::exit);
     window.reinit_model();
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    return quit_signals.exit_status(result);
 }

@@ -1,9 +1,11 @@
 #include "platform/ytdlp_runner.h"
 
+#include "platform/engine_guard.h"
 #include "platform/program_locator.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <mutex>
@@ -13,6 +15,9 @@
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -152,16 +157,38 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
+    if (standard_input_.isEmpty())
+        process.setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_UNIX
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        // Should the program be killed outright, yt-dlp goes with it. This
+        // is not inherited by the FFmpeg that yt-dlp starts: the engine
+        // guard ends the whole group for that.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
 #endif
+    });
+#endif
+    // Declared before the process guard, so that the note goes only once the
+    // process has been ended.
+    qint64 group = 0;
+    const auto unnote = qScopeGuard([&group] { engine_guard::engine_ended(group); });
     const ProcessGuard guard(process);
-    process.start(QIODevice::ReadOnly);
+    process.start(standard_input_.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
     if (!process.waitForStarted(30'000)) {
         result.outcome = YtDlpResult::Outcome::Missing;
         return result;
     }
+    if (!standard_input_.isEmpty()) {
+        // A few hundred bytes: the pipe takes them at once.
+        process.write(standard_input_);
+        process.closeWriteChannel();
+    }
+    group = process.processId();
+    engine_guard::engine_started(group);
 
     QByteArray out_buffer;
     QByteArray err_buffer;

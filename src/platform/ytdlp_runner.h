@@ -51,6 +51,9 @@ public:
     static QString locate_program();
 
     void set_silence_limit(std::chrono::milliseconds limit) { silence_limit_ = limit; }
+    // What yt-dlp reads on its standard input; nothing (end of file at once)
+    // when empty.
+    void set_standard_input(QByteArray bytes) { standard_input_ = std::move(bytes); }
 
     // Runs yt-dlp with the arguments and returns once it has ended. Every
     // complete line of standard output (without its line break) goes to
@@ -68,6 +71,7 @@ public:
 private:
     std::chrono::milliseconds silence_limit_ = DEFAULT_SILENCE_LIMIT;
     std::atomic<bool> stop_requested_{false};
+    QByteArray standard_input_;
 };
 
 } // namespace kestrune
