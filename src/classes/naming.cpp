@@ -1,5 +1,7 @@
 #include "classes/naming.h"
 
+#include "platform/media_engine.h"
+
 #include <QDir>
 #include <QDirIterator>
 
@@ -109,6 +111,10 @@ const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(const QString 
                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         QString name = it.nextFileInfo().fileName();
+        // The engine's own working folder is no download, whatever title
+        // the pattern is made of (an empty title matches every hidden name).
+        if (name.compare(UNFINISHED_FOLDER, rules_.case_sensitivity) == 0)
+            continue;
         if (rules_.case_sensitivity == Qt::CaseInsensitive)
             name = name.toCaseFolded();
         const bool hidden = starts_hidden(name);

@@ -21,18 +21,32 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
     QStringList arguments{u"--newline"_s, u"--progress"_s, u"--progress-template"_s,
                           u"download:"_s + QString::fromLatin1(PROGRESS_MARKER) + u"%(progress)j"_s,
                           u"--no-playlist"_s};
+    // Relative to the download directory, which the engine runs in.
+    arguments << u"--paths"_s << u"temp:"_s + UNFINISHED_FOLDER;
     if (options.format)
         arguments << u"-f"_s << *options.format;
     for (const PostProcessor &step : options.postprocessors) {
         if (step.key == u"FFmpegExtractAudio")
             arguments << u"-x"_s << u"--audio-format"_s << step.preferredcodec;
     }
-    if (options.proxy)
-        arguments << u"--proxy"_s << *options.proxy;
+    // "-" is standard input, read once at start-up as a configuration file.
+    if (!private_options(options).isEmpty())
+        arguments << u"--config-locations"_s << u"-"_s;
     // The template is the value of "-o" even when it begins with "-".
     arguments << u"-o"_s << output_template(options.output_stem);
     arguments << u"--"_s << url;
     return arguments;
+}
+
+QByteArray private_options(const EngineRunOptions &options) {
+    if (!options.proxy)
+        return {};
+    // The engine splits its configuration as a POSIX shell would, without
+    // expanding anything: inside double quotes only a backslash and a double
+    // quote need a backslash before them.
+    QString quoted = *options.proxy;
+    quoted.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
+    return u"--proxy \"%1\"\n"_s.arg(quoted).toUtf8();
 }
 
 std::optional<ProgressRecord> parse_progress_line(QByteArrayView line) {
@@ -61,7 +75,8 @@ DownloadOutcome MediaEngine::download(const QString &url) {
                 u"The title holds a NUL character, which no file name can hold."_s};
     }
     const QStringList arguments = download_arguments(options_, url);
-    for (const QString &argument : arguments) {
+    const QByteArray standard_input = private_options(options_);
+    for (const QString &argument : arguments + QStringList{QString::fromUtf8(standard_input)}) {
         if (argument.contains(QChar(0))) {
             return {
                 DownloadOutcome::Kind::Failed,
@@ -69,6 +84,7 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         }
     }
 
+    runner_.set_standard_input(standard_input);
     const YtDlpResult result = runner_.run(arguments, [this](const QByteArray &line) {
         const std::optional<ProgressRecord> record = parse_progress_line(line);
         if (!record)

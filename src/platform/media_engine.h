@@ -16,6 +16,13 @@ namespace kestrune {
 // output; everything else the engine prints there is chatter.
 inline constexpr auto PROGRESS_MARKER = "kestrune-progress:";
 
+// The folder, inside the download directory, where the engine keeps what
+// it has not finished: partial downloads, the video an audio extraction
+// reads, the audio being extracted. Only a finished file is moved out of it,
+// so that nothing cut short (by a quit, a crash or a power cut) ever lies
+// under a finished file's name, and a partial download is resumed from it.
+inline constexpr QStringView UNFINISHED_FOLDER = u".kestrune-unfinished";
+
 // The engine's output template for a target path stem. "%" is the engine's
 // template character, so every "%" of the stem is doubled to stand for
 // itself; a title holding "%(" would otherwise make the engine refuse the
@@ -26,6 +33,12 @@ QString output_template(const QString &output_stem);
 // given options. The address comes after "--", so no address can become an
 // option.
 QStringList download_arguments(const EngineRunOptions &options, const QString &url);
+
+// The options the engine reads from its standard input rather than from its
+// argument list, which every local user can read (ps, /proc/PID/cmdline):
+// the proxy address, which may carry a user name and password. Empty when
+// there are none; download_arguments() then does not ask for them.
+QByteArray private_options(const EngineRunOptions &options);
 
 // The progress record carried by one line of the engine's standard output,
 // or nothing for any other line.

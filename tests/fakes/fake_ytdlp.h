@@ -35,12 +35,20 @@ public:
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(QJsonDocument(scenario).toJson());
         QFile::remove(log_path());
+        QFile::remove(log_path() + QStringLiteral(".stdin"));
     }
 
     // One argument list per call, in the order of the calls.
-    QList<QStringList> calls() const {
+    QList<QStringList> calls() const { return read_log(log_path()); }
+    // Per call, the options it read from its standard input.
+    QList<QStringList> stdin_options() const {
+        return read_log(log_path() + QStringLiteral(".stdin"));
+    }
+
+private:
+    static QList<QStringList> read_log(const QString &path) {
         QList<QStringList> result;
-        QFile file(log_path());
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return result;
         for (const QByteArray &line : file.readAll().split('\n')) {
@@ -54,7 +62,6 @@ public:
         return result;
     }
 
-private:
     QTemporaryDir dir_;
 };
 

@@ -7,8 +7,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList PROGRESS_ARGS{u"--newline"_s, u"--progress"_s, u"--progress-template"_s,
-                                u"download:kestrune-progress:%(progress)j"_s, u"--no-playlist"_s};
+const QStringList PROGRESS_ARGS{u"--newline"_s,
+                                u"--progress"_s,
+                                u"--progress-template"_s,
+                                u"download:kestrune-progress:%(progress)j"_s,
+                                u"--no-playlist"_s,
+                                u"--paths"_s,
+                                u"temp:.kestrune-unfinished"_s};
 
 } // namespace
 
@@ -34,8 +39,8 @@ private Q_SLOTS:
                                                     u"-x"_s,
                                                     u"--audio-format"_s,
                                                     u"mp3"_s,
-                                                    u"--proxy"_s,
-                                                    u"SOCKS5://127.0.0.1:1080"_s,
+                                                    u"--config-locations"_s,
+                                                    u"-"_s,
                                                     u"-o"_s,
                                                     u"/v/Clip.%(ext)s"_s,
                                                     u"--"_s,
@@ -76,6 +81,32 @@ private Q_SLOTS:
         if (!proxy.isEmpty())
             options.proxy = proxy;
         QCOMPARE(kestrune::download_arguments(options, url), PROGRESS_ARGS + expected);
+        // The proxy may hold a password: it never enters the argument list.
+        if (!proxy.isEmpty())
+            QVERIFY(!kestrune::download_arguments(options, url).join(u' ').contains(proxy));
+    }
+
+    // The proxy goes to the engine's standard input as a configuration line,
+    // quoted so that the engine's shell-like splitting gives it back whole.
+    void private_options_data() {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addRow("none") << QString() << QByteArray();
+        QTest::addRow("password") << u"SOCKS5://user:s3cret@127.0.0.1:1080"_s
+                                  << QByteArray(
+                                         "--proxy \"SOCKS5://user:s3cret@127.0.0.1:1080\"\n");
+        QTest::addRow("quote, backslash, comment and space")
+            << u"HTTPS://u:a\"b\\c #d e@h:1"_s
+            << QByteArray("--proxy \"HTTPS://u:a\\\"b\\\\c #d e@h:1\"\n");
+    }
+
+    void private_options() {
+        QFETCH(QString, proxy);
+        QFETCH(QByteArray, expected);
+        kestrune::EngineRunOptions options;
+        if (!proxy.isNull())
+            options.proxy = proxy;
+        QCOMPARE(kestrune::private_options(options), expected);
     }
 
     void failure_reasons_data() {
