@@ -82,7 +82,13 @@ void DownloadThread::run() {
         const kestrune::DownloadOutcome outcome = engine.download(url);
         switch (outcome.kind) {
         case kestrune::DownloadOutcome::Kind::Succeeded:
-            Q_EMIT downloadCompleteSignal(row);
+            // The engine's word is not enough: a row counts as downloaded only
+            // when its file is there, so a success without one is a failure.
+            if (is_download_complete(target_path_stem(user_settings, title)))
+                Q_EMIT downloadCompleteSignal(row);
+            else
+                Q_EMIT downloadFailedSignal(row, u"yt-dlp reported success, but no finished file "
+                                                 u"is in the download folder."_s);
             break;
         case kestrune::DownloadOutcome::Kind::Failed:
             Q_EMIT downloadFailedSignal(row, outcome.reason);

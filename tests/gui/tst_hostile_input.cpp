@@ -48,7 +48,7 @@ QJsonObject scenario() {
 QString misplaced_argument(const QStringList &call) {
     static const QSet<QString> flags{u"--newline"_s, u"--progress"_s, u"--no-playlist"_s, u"-x"_s};
     static const QSet<QString> with_value{u"--progress-template"_s, u"-f"_s, u"--audio-format"_s,
-                                          u"--proxy"_s, u"-o"_s};
+                                          u"--config-locations"_s,  u"-o"_s, u"--paths"_s};
     qsizetype i = 0;
     for (; i < call.size() && call.at(i) != u"--"; ++i) {
         if (flags.contains(call.at(i)))
@@ -181,6 +181,33 @@ private Q_SLOTS:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // yt-dlp may end with status 0 and leave no finished file (a file
+    // removed under it, an extractor that quietly skipped the video): the row
+    // fails with a reason instead of staying blank.
+    void success_without_a_file_fails_the_row_data() {
+        QTest::addColumn<QJsonArray>("steps");
+        QTest::addRow("nothing written") << QJsonArray{};
+        QTest::addRow("only a .part file")
+            << QJsonArray{QJsonObject{{u"write"_s, u"{output}.part"_s}, {u"text"_s, u"x"_s}}};
+    }
+
+    void success_without_a_file_fails_the_row() {
+        QFETCH(QJsonArray, steps);
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        fake->set_scenario({{u"default"_s, QJsonObject{{u"steps"_s, steps}}}});
+
+        MainWindow window;
+        download(window, {u"A title"_s, u"aqz-KE-bpKQ"_s}, {});
+        if (QTest::currentTestFailed())
+            return;
+        const QStandardItem *progress = window.model->item(0, 3);
+        QCOMPARE(progress->text(), u"Failed"_s);
+        QVERIFY2(progress->toolTip().contains(u"no finished file"_s),
+                 qPrintable(progress->toolTip()));
+    }
+
     void proxy_servers_data() {
         QTest::addColumn<QString>("server");
         QTest::addRow("spaces") << u"proxy host name"_s;
@@ -202,7 +229,14 @@ private Q_SLOTS:
         const QList<QStringList> calls = fake->calls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(misplaced_argument(calls.first()), QString());
-        QCOMPARE(value_of(calls.first(), u"--proxy"_s), u"socks5://%1:1080"_s.arg(server));
+        // The proxy reaches the engine on its standard input, never in its
+        // argument list, where every local user could read a password.
+        QCOMPARE(value_of(calls.first(), u"--config-locations"_s), u"-"_s);
+        QVERIFY(!calls.first().join(u' ').contains(server.trimmed()));
+        const QList<QStringList> private_options = fake->stdin_options();
+        QCOMPARE(private_options.size(), 1);
+        QCOMPARE(private_options.first(),
+                 (QStringList{u"--proxy"_s, u"socks5://%1:1080"_s.arg(server)}));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{u"A_title.mp4"_s});
         QCOMPARE(window.model->item(0, 3)->text(), u"Complete"_s);
     }
