@@ -1,8 +1,9 @@
 // One run of quitting at a random moment: starts the program in a child
 // process with the fake yt-dlp, fetches a channel's listing, downloads some
-// of its videos (three run, the others wait) and quits with Ctrl+Q or by
-// closing the window after a delay drawn from the seed. Then checks that the
-// program exited with status 0, said nothing about threads destroyed while
+// of its videos (three run, the others wait) and quits with Ctrl+Q, by
+// closing the window or by SIGTERM, SIGINT or SIGHUP after a delay drawn from
+// the seed. Then checks that the program exited with status 0 (128 + the
+// signal's number for a signal), said nothing about threads destroyed while
 // running, left no yt-dlp behind, kept its settings file byte for byte, and
 // that every download it interrupted left its .part file.
 //
@@ -10,10 +11,13 @@
 //
 // scripts/stress_quit.sh runs it for many seeds.
 
+#include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
 #include "platform/app_paths.h"
+#include "platform/engine_guard.h"
+#include "platform/quit_signals.h"
 #include "support/processes.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
@@ -33,13 +37,19 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr QStringView REAL_TITLE = u"Stress talk";
 
 // What one seed decides.
 struct Plan {
@@ -49,9 +59,29 @@ struct Plan {
     double progress_interval; // seconds between progress lines
     bool quit_while_fetching; // else counted from the press of Download
     int quit_after_ms;
-    bool close_window; // else Ctrl+Q
-    bool select_all;   // else every other row
+    // How the run ends: 0 Ctrl+Q, 1 closing the window, else that signal.
+    int quit_by;
+    bool select_all; // else every other row
+    // Every fourth run, when the script serves a long audio clip: one
+    // audio-only download with the real yt-dlp (2023.03.04 and the current
+    // one by turns) and FFmpeg, quit during the download or the extraction.
+    bool real_engine;
 };
+
+// The ways a run ends: File, Exit; the close button; a kill; Ctrl+C in the
+// terminal; the terminal closing.
+constexpr int QUIT_WAYS[] = {0, 1, SIGTERM, SIGINT, SIGHUP};
+
+QString quit_way(int quit_by) {
+    switch (quit_by) {
+    case 0:
+        return QStringLiteral("Ctrl+Q");
+    case 1:
+        return QStringLiteral("closing the window");
+    default:
+        return QStringLiteral("signal %1").arg(quit_by);
+    }
+}
 
 Plan plan_for(unsigned seed) {
     std::mt19937 random(seed);
@@ -67,7 +97,12 @@ Plan plan_for(unsigned seed) {
     // listing is in.
     plan.quit_while_fetching = between(0, 3) == 0;
     plan.quit_after_ms = plan.quit_while_fetching ? between(0, 3000) : between(0, 6000);
-    plan.close_window = between(0, 1) == 1;
+    plan.quit_by = QUIT_WAYS[between(0, int(std::size(QUIT_WAYS)) - 1)];
+    plan.real_engine = qEnvironmentVariableIsSet("KESTRUNE_STRESS_CLIP_URL") && seed % 4 == 3;
+    if (plan.real_engine) {
+        plan.quit_while_fetching = false;
+        plan.quit_after_ms = between(0, 8000);
+    }
     plan.select_all = between(0, 1) == 1;
     return plan;
 }
@@ -105,19 +140,24 @@ QJsonObject scenario(const Plan &plan, const QString &flags) {
 // The program as its main() starts it (resources already registered),
 // driven as a user would drive it.
 int run_program(int argc, char **argv, const Plan &plan) {
+    kestrune::engine_guard::start();
     qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
     QApplication app(argc, argv);
+    kestrune::QuitSignals quit_signals;
     MainWindow window;
+    QObject::connect(&quit_signals, &kestrune::QuitSignals::quitRequested, &window,
+                     &MainWindow::exit);
     window.reinit_model();
     window.show();
     window.activateWindow();
 
-    window.ui->chanUrlEdit->setText(u"https://www.youtube.com/channel/UCstress"_s);
-    QTimer::singleShot(0, &window, [&] { window.ui->getVidListButton->click(); });
-
     const auto quit_later = [&] {
         QTimer::singleShot(plan.quit_after_ms, &window, [&] {
-            if (plan.close_window) {
+            if (plan.quit_by > 1) {
+                ::kill(::getpid(), plan.quit_by);
+                return;
+            }
+            if (plan.quit_by == 1) {
                 window.close();
                 return;
             }
@@ -128,6 +168,18 @@ int run_program(int argc, char **argv, const Plan &plan) {
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
         });
     };
+    if (plan.real_engine) {
+        window.video_entries = {
+            {REAL_TITLE.toString(), qEnvironmentVariable("KESTRUNE_STRESS_CLIP_URL")}};
+        window.populate_window_list();
+        window.model->item(0, 0)->setCheckState(Qt::Checked);
+        window.dl_vids();
+        quit_later();
+        return quit_signals.exit_status(app.exec());
+    }
+
+    window.ui->chanUrlEdit->setText(u"https://www.youtube.com/channel/UCstress"_s);
+    QTimer::singleShot(0, &window, [&] { window.ui->getVidListButton->click(); });
     if (plan.quit_while_fetching)
         quit_later();
 
@@ -151,7 +203,34 @@ int run_program(int argc, char **argv, const Plan &plan) {
     });
     poll.start(10);
 
-    return app.exec();
+    return quit_signals.exit_status(app.exec());
+}
+
+// Processes whose working directory lies in the directory: the real engine
+// runs in the download directory, and FFmpeg inherits it.
+QStringList processes_in(const QString &directory) {
+    QStringList found;
+    const QString canonical = QFileInfo(directory).canonicalFilePath();
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        if (pid.isEmpty() || !pid.at(0).isDigit())
+            continue;
+        const QString cwd = QFileInfo(u"/proc/%1/cwd"_s.arg(pid)).symLinkTarget();
+        if (!cwd.isEmpty() && cwd.startsWith(canonical) && process_alive(pid.toLongLong()))
+            found << pid;
+    }
+    return found;
+}
+
+// The duration of a media file in whole seconds, by ffprobe; -1 on failure.
+int duration_of(const QString &file) {
+    QProcess probe;
+    probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format=duration"_s,
+                               u"-of"_s, u"csv=p=0"_s, file});
+    if (!probe.waitForFinished(60'000) || probe.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? int(seconds + 0.5) : -1;
 }
 
 QByteArray read_file(const QString &path) {
@@ -176,11 +255,22 @@ int run_and_check(const QString &program, unsigned seed) {
     use_temporary_home(home);
     FakeYtDlp fake;
     fake.set_scenario(scenario(plan, flags.path()));
+    QTemporaryDir engine_bin;
+    QString engine;
+    if (plan.real_engine) {
+        // The real engine goes before the fake on PATH.
+        engine = (seed / 4) % 2 == 0 ? u"/usr/bin/yt-dlp"_s
+                                     : qEnvironmentVariable("KESTRUNE_STRESS_CURRENT_ENGINE");
+        if (!QFile::link(engine, engine_bin.filePath(u"yt-dlp"_s)))
+            return 2;
+        qputenv("PATH", QFile::encodeName(engine_bin.path()) + ':' + qgetenv("PATH"));
+    }
 
     // A settings file as a Save leaves it, pointing at our directory.
     SettingsManager &store = SettingsManager::instance();
     SettingsRecord record = store.settings();
     record["download_directory"] = out.path().toStdString();
+    record["audio_only"] = plan.real_engine;
     if (!store.save_settings_to_file(record))
         return 2;
     const QString settings_path =
@@ -200,8 +290,9 @@ int run_and_check(const QString &program, unsigned seed) {
         child.waitForFinished();
     }
     const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        faults << u"exit status %1"_s.arg(child.exitCode());
+    const int expected_status = plan.quit_by > 1 ? 128 + plan.quit_by : 0;
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != expected_status)
+        faults << u"exit status %1, not %2"_s.arg(child.exitCode()).arg(expected_status);
     for (const QString &text : {u"destroyed while thread"_s, u"Sanitizer"_s, u"runtime error"_s}) {
         if (errors.contains(text))
             faults << u"said \"%1\""_s.arg(text);
@@ -220,12 +311,41 @@ int run_and_check(const QString &program, unsigned seed) {
     if (read_file(settings_path) != settings_before)
         faults << u"settings file changed"_s;
 
+    if (plan.real_engine) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!processes_in(out.path()).isEmpty() && !waited.hasExpired(30'000))
+            QThread::msleep(100);
+        for (const QString &pid : processes_in(out.path()))
+            faults << u"engine process %1 left running"_s.arg(pid);
+        // Whatever counts as finished must be whole: a cut-short file under
+        // the final name would make the row "Complete" for good.
+        const QString stem = DownloadThread::target_path_stem(record, REAL_TITLE.toString());
+        const int expected = qEnvironmentVariableIntValue("KESTRUNE_STRESS_CLIP_SECONDS");
+        const bool complete = DownloadThread::is_download_complete(stem);
+        if (complete && duration_of(stem + u".mp3"_s) != expected)
+            faults << u"cut file %1.mp3 (%2 s) counts as complete"_s.arg(stem).arg(
+                duration_of(stem + u".mp3"_s));
+        std::printf("seed %u: %s (real yt-dlp %s, audio only, quit %d ms after Download by %s, "
+                    "%s)\n",
+                    seed, faults.isEmpty() ? "clean" : qPrintable(faults.join(u"; "_s)),
+                    qPrintable(engine), plan.quit_after_ms, qPrintable(quit_way(plan.quit_by)),
+                    complete ? "finished first" : "interrupted");
+        if (!faults.isEmpty())
+            std::fprintf(stderr, "%s", qPrintable(errors));
+        return faults.isEmpty() ? 0 : 1;
+    }
+
     const QStringList ended = flagged(flags.path(), u"ended"_s);
     int interrupted = 0;
     for (const QString &pid : flagged(flags.path(), u"started"_s)) {
         if (ended.contains(pid))
             continue;
-        const QString output = QString::fromUtf8(read_file(flags.filePath(u"started-"_s + pid)));
+        // The engine may have been given a name relative to the download
+        // directory it runs in.
+        const QString output =
+            QDir(out.path())
+                .filePath(QString::fromUtf8(read_file(flags.filePath(u"started-"_s + pid))));
         // Stopped after the move but before the note: nothing was lost.
         if (QFile::exists(output))
             continue;
@@ -238,8 +358,8 @@ int run_and_check(const QString &program, unsigned seed) {
                 "%d interrupted)\n",
                 seed, faults.isEmpty() ? "clean" : qPrintable(faults.join(u"; "_s)), plan.videos,
                 plan.quit_after_ms, plan.quit_while_fetching ? "Fetch" : "Download",
-                plan.close_window ? "closing the window" : "Ctrl+Q",
-                int(flagged(flags.path(), u"started"_s).size()), interrupted);
+                qPrintable(quit_way(plan.quit_by)), int(flagged(flags.path(), u"started"_s).size()),
+                interrupted);
     if (!faults.isEmpty())
         std::fprintf(stderr, "%s", qPrintable(errors));
     return faults.isEmpty() ? 0 : 1;
