@@ -12,7 +12,8 @@ const QRegularExpression &YouTubeURLValidator::watch_page_pattern() {
 }
 
 const QRegularExpression &YouTubeURLValidator::bare_identifier_pattern() {
-    static const QRegularExpression pattern(u"^[0-9A-Za-z_-]{11}$"_s);
+    // \z, not $: a "$" would also match before a final line break.
+    static const QRegularExpression pattern(u"\\A[0-9A-Za-z_-]{11}\\z"_s);
     return pattern;
 }
 

@@ -124,6 +124,8 @@ private Q_SLOTS:
             << watch.chopped(1) + u"!"_s << true << false << QString() << QString();
         QTest::addRow("bare ten characters")
             << ID.chopped(1) << true << false << QString() << QString();
+        QTest::addRow("bare identifier, then a line break")
+            << ID + u"\n"_s << true << false << QString() << QString();
         QTest::addRow("eleven characters with a space")
             << u"hello world"_s << true << false << QString() << QString();
         QTest::addRow("short link with the identifier after the domain")
