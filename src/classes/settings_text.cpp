@@ -1,15 +1,24 @@
 #include "classes/settings_text.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <iterator>
 
 namespace kestrune {
 namespace {
 
+// QString::fromUtf8 drops a leading U+FEFF as a byte-order mark; at the
+// start of a setting it is a character of the value and has to survive.
+QString decode_utf8(const std::string &utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 void append_string(QByteArray &out, const std::string &utf8) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    const QString text = QString::fromStdString(utf8);
+    const QString text = decode_utf8(utf8);
     for (const QChar ch : text) {
         const char16_t unit = ch.unicode();
         switch (unit) {
@@ -152,7 +161,7 @@ std::optional<QString> record_text(const SettingsRecord &record, const char *key
     const auto it = record.find(key);
     if (it == record.end() || !it->is_string())
         return std::nullopt;
-    return QString::fromStdString(it->get_ref<const std::string &>());
+    return decode_utf8(it->get_ref<const std::string &>());
 }
 
 bool record_flag(const SettingsRecord &record, const char *key) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -68,13 +69,17 @@ private Q_SLOTS:
             << QByteArray("\n\r\t\b\f") << QByteArray("\\n\\r\\t\\b\\f");
         QTest::addRow("other controls and DEL")
             << QByteArray("\x01\x1f\x7f", 3) << QByteArray("\\u0001\\u001f\\u007f");
+        QTest::addRow("begins with U+FEFF")
+            << QByteArray("\xef\xbb\xbf/v") << QByteArray("\\ufeff/v");
     }
 
     void writes_the_fixed_text_form() {
         QFETCH(QByteArray, directory);
         QFETCH(QByteArray, expected);
-        const QByteArray text =
-            kestrune::settings_to_text(settings_for(QString::fromUtf8(directory)));
+        // Decoded keeping a leading U+FEFF, which QString::fromUtf8 would drop.
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        const QString value = decode(directory);
+        const QByteArray text = kestrune::settings_to_text(settings_for(value));
         QCOMPARE(text, "{\"download_directory\": \"" + expected +
                            "\", \"preferred_video_format\": \"mp4\", \"preferred_audio_format\": "
                            "\"mp3\", \"preferred_video_quality\": \"1080p\", "
@@ -84,7 +89,7 @@ private Q_SLOTS:
         // What is written reads back as the same record.
         const auto back = kestrune::settings_from_text(text, nullptr);
         QVERIFY(back);
-        QCOMPARE(kestrune::record_text(*back, "download_directory"), QString::fromUtf8(directory));
+        QCOMPARE(kestrune::record_text(*back, "download_directory"), value);
     }
 
     void keeps_order_and_types_of_a_hand_edited_file() {
