@@ -4,11 +4,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,45 @@ QString strip_ansi_escapes(const QString &text) {
     cleaned.remove(escape);
     return cleaned;
 }
+
+namespace {
+
+// Whether a decimal number that a double cannot hold is too small rather
+// than too large: its first significant digit lies left or right of the
+// point by less than the exponent moves it back.
+bool underflows(const char *first, const char *last) {
+    const std::string_view number(first, static_cast<std::size_t>(last - first));
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        // An exponent beyond this range decides the outcome on its own.
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec !=
+            std::errc())
+            exponent = 1'000'000'000;
+        if (negative)
+            exponent = -exponent;
+    }
+    // Position of the first non-zero digit relative to the point.
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    long long magnitude = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] >= '1' && mantissa[i] <= '9') {
+            magnitude = i < point ? static_cast<long long>(point - i) - 1
+                                  : -static_cast<long long>(i - point);
+            found = true;
+            break;
+        }
+    }
+    return !found || magnitude + exponent < 0;
+}
+
+} // namespace
 
 std::optional<double> parse_percent(const QString &percent_text) {
     qsizetype begin = 0;
@@ -43,6 +84,9 @@ std::optional<double> parse_percent(const QString &percent_text) {
         ++first;
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(first, latin.data() + latin.size(), value);
+    if (ec == std::errc::result_out_of_range && ptr == latin.data() + latin.size() &&
+        underflows(first, ptr))
+        return 0.0;
     if (ec != std::errc() || ptr != latin.data() + latin.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -29,6 +29,7 @@ private Q_SLOTS:
         QTest::addRow("coloured") << downloading(ESC + u"[0;94m 45.3%"_s + ESC + u"[0m"_s)
                                   << u"45.3 %"_s;
         QTest::addRow("whole hundred") << downloading(u"100%"_s) << u"100.0 %"_s;
+        QTest::addRow("too small for a double") << downloading(u"1E-400%"_s) << u"0.0 %"_s;
         QTest::addRow("padded zero") << downloading(u"  0.0%"_s) << u"0.0 %"_s;
         QTest::addRow("two decimals") << downloading(u"  7.25%"_s) << u"7.25 %"_s;
         QTest::addRow("several percent signs") << downloading(u"%%12.5%%"_s) << u"12.5 %"_s;
@@ -132,6 +133,9 @@ private Q_SLOTS:
         QTest::addRow("comma") << u"45,3%"_s << NONE;
         QTest::addRow("infinity") << u"inf%"_s << NONE;
         QTest::addRow("overflow") << u"1e999%"_s << NONE;
+        QTest::addRow("underflow") << u"1E-400%"_s << u"0.0"_s;
+        QTest::addRow("too large despite a negative exponent")
+            << u"1"_s + QString(400, u'0') + u"e-10%"_s << NONE;
         QTest::addRow("percent inside") << u"4%5"_s << NONE;
     }
 
