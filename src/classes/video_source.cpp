@@ -60,6 +60,10 @@ QString VideoSource::get_channel_id(const QString &address) {
     } catch (const kestrune::HttpErrorStatus &failure) {
         kestrune::diagnostic_line(u"Channel page fetch failed: "_s + failure.describe());
         throw;
+    } catch (const kestrune::PageLimitExceeded &failure) {
+        // Its own message tells the user more than "Invalid URL" would.
+        kestrune::diagnostic_line(u"Channel page fetch failed: "_s + failure.describe());
+        throw;
     } catch (const kestrune::AddressFailure &failure) {
         kestrune::diagnostic_line(u"Channel page fetch failed: "_s + failure.describe());
         throw kestrune::AddressFailure(u"Invalid URL"_s);

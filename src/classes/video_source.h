@@ -18,9 +18,10 @@ public:
     static bool is_playlist_url(const QString &text);
     static bool is_video_with_playlist_url(const QString &text);
 
-    // On the GUI thread: the identifier from a "channel" path segment, or else
-    // from the page fetched at the address. Fails with HttpErrorStatus,
-    // AddressFailure ("Invalid URL") or ValueFailure (no text). An address
+    // On the list worker's thread: the identifier from a "channel" path
+    // segment, or else from the page fetched at the address. Fails with
+    // HttpErrorStatus, PageLimitExceeded (its own message), AddressFailure
+    // ("Invalid URL") or ValueFailure (no text). An address
     // whose page names no channel gives the empty identifier.
     QString get_channel_id(const QString &address);
 

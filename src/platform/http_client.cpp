@@ -11,6 +11,8 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,32 @@ ClientSlot<HttpClient, QtHttpClient> &slot() {
 
 } // namespace
 
+QString PageLimitExceeded::describe() const {
+    return u"PageLimitExceeded: "_s + reason();
+}
+
+namespace {
+
+QString amount(qint64 bytes) {
+    if (bytes >= 1024 * 1024)
+        return QString::number(double(bytes) / (1024 * 1024), 'g', 4) + u" MiB"_s;
+    if (bytes >= 1024)
+        return QString::number(double(bytes) / 1024, 'g', 4) + u" KiB"_s;
+    return QString::number(bytes) + u" bytes"_s;
+}
+
+QString seconds(std::chrono::milliseconds time) {
+    return QString::number(double(time.count()) / 1000, 'g', 4) + u" s"_s;
+}
+
+} // namespace
+
+QtHttpClient::QtHttpClient()
+    : QtHttpClient(Limits{}) {}
+
+QtHttpClient::QtHttpClient(Limits limits)
+    : limits_(limits) {}
+
 QByteArray QtHttpClient::get(const QString &address) {
     const QUrl url(address);
     const QString scheme = url.scheme();
@@ -38,7 +66,7 @@ QByteArray QtHttpClient::get(const QString &address) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
-    request.setTransferTimeout(int(TIME_LIMIT.count()));
+    request.setTransferTimeout(int(limits_.stall.count()));
     if (scheme == u"https"_s && QSslSocket::supportsSsl()) {
         // The bundle we ship (or whatever the environment names) is the one
         // trust store, on every platform alike.
@@ -52,12 +80,64 @@ QByteArray QtHttpClient::get(const QString &address) {
         }
     }
 
+    enum class Cut { None, TooLarge, Deadline, Stopped };
+    Cut cut = Cut::None;
+    QByteArray body;
+
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    // The reply buffers no more than this itself, so the memory taken stays
+    // near the cap however much the server sends.
+    reply->setReadBufferSize(64 * 1024);
     QEventLoop loop;
+    const auto stop = [&](Cut why) {
+        if (cut == Cut::None)
+            cut = why;
+        reply->abort();
+    };
+    const auto take = [&] {
+        if (cut != Cut::None)
+            return;
+        if (body.size() + reply->bytesAvailable() > limits_.max_bytes) {
+            stop(Cut::TooLarge);
+            return;
+        }
+        body += reply->readAll();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits_.max_bytes)
+            stop(Cut::TooLarge);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { stop(Cut::Deadline); });
+    deadline.start(limits_.deadline);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (QThread::currentThread()->isInterruptionRequested())
+            stop(Cut::Stopped);
+    });
+    poll.start(50);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    take();
+
+    switch (cut) {
+    case Cut::Stopped:
+        throw RunStopped();
+    case Cut::TooLarge:
+        throw PageLimitExceeded(u"The page at this address is larger than "_s +
+                                amount(limits_.max_bytes) +
+                                u", more than any channel page; Kestrune stopped reading it."_s);
+    case Cut::Deadline:
+        throw PageLimitExceeded(u"The page at this address did not arrive within "_s +
+                                seconds(limits_.deadline) + u"; Kestrune stopped waiting."_s);
+    case Cut::None:
+        break;
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400) {
@@ -67,11 +147,11 @@ QByteArray QtHttpClient::get(const QString &address) {
     }
     switch (reply->error()) {
     case QNetworkReply::NoError:
-        return reply->readAll();
+        return body;
     case QNetworkReply::OperationCanceledError:
         // What a transfer time-out looks like from here.
-        throw AddressFailure(u"no answer within "_s + QString::number(TIME_LIMIT.count() / 1000) +
-                             u" s from "_s + url.toString());
+        throw AddressFailure(u"no data for "_s + seconds(limits_.stall) + u" from "_s +
+                             url.toString());
     default:
         throw AddressFailure(reply->errorString());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/failures.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,16 +20,36 @@ public:
     virtual QByteArray get(const QString &address) = 0;
 };
 
-// Qt Network. The fetch waits in a local event loop of the calling thread
-// that handles no user input: on the GUI thread the window goes on painting
-// but takes no clicks or keys until the page is in. Redirects are followed;
-// server certificates are checked against the bundle named by SSL_CERT_FILE.
+// A page fetch that went past one of the client's limits: too large a body or
+// no whole answer before the deadline. Its message is meant for the user.
+class PageLimitExceeded : public AddressFailure {
+public:
+    using AddressFailure::AddressFailure;
+    QString describe() const override;
+};
+
+// Qt Network. The fetch waits in a local event loop of the calling thread, so
+// it belongs on a worker thread: there an interruption request of the thread
+// ends it within a poll, as RunStopped. Redirects are followed; server
+// certificates are checked against the bundle named by SSL_CERT_FILE.
 class QtHttpClient final : public HttpClient {
 public:
-    static constexpr std::chrono::milliseconds TIME_LIMIT{20'000};
+    struct Limits {
+        // No byte for this long ends the fetch.
+        std::chrono::milliseconds stall{20'000};
+        // The whole answer, however slowly it trickles in, by then.
+        std::chrono::milliseconds deadline{60'000};
+        // The largest body taken; held in memory, so it bounds the memory too.
+        qint64 max_bytes = 16 * 1024 * 1024;
+    };
     static constexpr int MAX_REDIRECTS = 10;
 
+    QtHttpClient();
+    explicit QtHttpClient(Limits limits);
     QByteArray get(const QString &address) override;
+
+private:
+    Limits limits_;
 };
 
 std::shared_ptr<HttpClient> http_client();
