@@ -3,6 +3,7 @@
 #include "classes/video_source.h"
 #include "platform/diagnostics.h"
 #include "platform/failures.h"
+#include "platform/http_client.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,34 @@ GetListThread::GetListThread(std::optional<QString> channel_id_,
 
 GetListThread::~GetListThread() = default;
 
+GetListThread *GetListThread::for_channel_page(const QString &page_address,
+                                               std::unique_ptr<VideoSource> source) {
+    auto *thread = new GetListThread(std::nullopt, std::move(source));
+    thread->channel_page = page_address;
+    return thread;
+}
+
+std::optional<QString> GetListThread::resolve_channel_page() {
+    const QString check_url = u"Please check your URL"_s;
+    try {
+        const QString id = source->get_channel_id(*channel_page);
+        // An empty identifier or the playlist marker would put the retrieval
+        // in another mode with nothing to look up.
+        if (!id.isEmpty() && id != u"playlist"_s)
+            return id;
+        kestrune::diagnostic_line(u"No usable channel identifier in the page at "_s +
+                                  *channel_page);
+        Q_EMIT failed(check_url);
+    } catch (const kestrune::PageLimitExceeded &failure) {
+        Q_EMIT failed(failure.message());
+    } catch (const kestrune::AddressFailure &) {
+        Q_EMIT failed(check_url);
+    } catch (const kestrune::ValueFailure &) {
+        Q_EMIT failed(check_url);
+    }
+    return std::nullopt;
+}
+
 void GetListThread::run() {
     // Nothing may leave run(): every failure ends here as a message.
     const auto report = [this](const QString &what, const QString &message) {
@@ -27,7 +56,12 @@ void GetListThread::run() {
     const QString rejected = u"The URL is incorrect or unreachable."_s;
     try {
         std::optional<VideoList> list;
-        if (!channel_id || channel_id->isEmpty())
+        if (channel_page) {
+            const std::optional<QString> id = resolve_channel_page();
+            if (!id)
+                return;
+            list = source->get_all_videos_in_channel(*id);
+        } else if (!channel_id || channel_id->isEmpty())
             list = source->get_single_video(channel_url.value_or(QString()));
         else if (*channel_id == u"playlist"_s)
             list = source->get_videos_from_playlist(channel_url.value_or(QString()));
@@ -35,7 +69,8 @@ void GetListThread::run() {
             list = source->get_all_videos_in_channel(*channel_id);
         Q_EMIT finished(list.value_or(VideoList()));
     } catch (const kestrune::RunStopped &) {
-        // The window is going: nobody waits for a list any more.
+        // Stopped by the user or because the window is going: nobody waits
+        // for a list any more.
     } catch (const kestrune::EngineMissing &failure) {
         report(failure.describe(), failure.message());
     } catch (const kestrune::Failure &failure) {

@@ -11,7 +11,9 @@ class VideoSource;
 
 // Runs one retrieval of its VideoSource, once: a channel's videos, a
 // playlist's ("playlist" as the identifier) or a single video's (no
-// identifier), and hands the list back through finished.
+// identifier), and hands the list back through finished. Made with
+// for_channel_page, it first reads the channel's identifier out of its page,
+// here rather than on the GUI thread, which a slow page would freeze.
 class GetListThread final : public QThread {
     Q_OBJECT
 public:
@@ -19,9 +21,14 @@ public:
                   std::optional<QString> channel_url = std::nullopt, QObject *parent = nullptr);
     ~GetListThread() override;
 
+    static GetListThread *for_channel_page(const QString &page_address,
+                                           std::unique_ptr<VideoSource> source);
+
     std::optional<QString> channel_id;
     std::unique_ptr<VideoSource> source;
     std::optional<QString> channel_url;
+    // The page to resolve the channel identifier from, in channel-page mode.
+    std::optional<QString> channel_page;
 
 Q_SIGNALS:
     // The retrieved list; empty after the source has reported a rejected
@@ -33,4 +40,9 @@ Q_SIGNALS:
 
 protected:
     void run() override;
+
+private:
+    // The identifier from the channel page, or nothing after failed has told
+    // the user why not.
+    std::optional<QString> resolve_channel_page();
 };

@@ -5,36 +5,32 @@
 #include "classes/download_thread.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
-#include "platform/app_paths.h"
 #include "ui_about.h"
 #include "ui_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QScreen>
+#include <QSettings>
+#include <QShowEvent>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
-    // The icon file lies in the application root; a missing or unreadable
-    // file simply leaves the window without an icon of its own.
-    const QFileInfo icon(QDir(kestrune::application_root()).absoluteFilePath(u"icon.png"_s));
-    setWindowIcon(QIcon(icon.canonicalFilePath().isEmpty() ? icon.absoluteFilePath()
-                                                           : icon.canonicalFilePath()));
+    // From the compiled resource: an icon file beside the program would go
+    // through every image plugin at each start.
+    setWindowIcon(QIcon(u":/images/icon.png"_s));
 
     ui = std::make_unique<Ui_MainWindow>();
-    // Centred with the geometry a new top-level widget has now, before the
-    // layout gives it its real size: the corner stays where this puts it.
-    center_on_screen();
     ui->setupUi(this);
-
-    about_dialog = std::make_unique<QDialog>();
-    about_ui = std::make_unique<Ui_aboutDialog>();
-    about_ui->setupUi(about_dialog.get());
+    place_on_screen();
 
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::show_about_dialog);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::showSettingsDialog);
@@ -44,6 +40,14 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
     connect(ui->getVidListButton, &QPushButton::clicked, this, &MainWindow::show_vid_list);
+    connect(ui->stopButton, &QPushButton::clicked, this, &MainWindow::stop_fetch);
+    // Enter in the address field is a press of Fetch, when Fetch can be pressed.
+    connect(ui->chanUrlEdit, &QLineEdit::returnPressed, ui->getVidListButton, &QPushButton::click);
+    show_fetch_busy(false);
+    // A link dropped anywhere on the window is fetched; the field itself
+    // would only insert the text where it falls.
+    setAcceptDrops(true);
+    ui->chanUrlEdit->setAcceptDrops(false);
 
     install_check_box_delegate();
 
@@ -64,6 +68,7 @@ MainWindow::MainWindow(QWidget *parent)
 }
 
 MainWindow::~MainWindow() {
+    remember_geometry();
     stop_downloads();
     stop_list_workers();
     // The view must let go of the model before the model goes.
@@ -79,10 +84,102 @@ QPoint MainWindow::centred_origin(const QSize &available, const QSize &window) {
 }
 
 void MainWindow::center_on_screen() {
-    const QScreen *screen = QApplication::primaryScreen();
-    if (!screen)
+    const QScreen *shown_on = screen();
+    if (!shown_on)
         return;
-    move(centred_origin(screen->availableGeometry().size(), geometry().size()));
+    const QRect available = shown_on->availableGeometry();
+    move(available.topLeft() + centred_origin(available.size(), frameGeometry().size()));
+}
+
+QRect MainWindow::fitted_into(const QRect &wanted, const QRect &available) {
+    QRect fitted(wanted.topLeft(), wanted.size().boundedTo(available.size()));
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    return fitted;
+}
+
+void MainWindow::keep_on_screen() {
+    const QScreen *shown_on = screen();
+    if (!shown_on)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = fitted_into(frame, shown_on->availableGeometry());
+    if (fitted.size() != frame.size())
+        resize(size() - (frame.size() - fitted.size()));
+    if (fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
+}
+
+namespace {
+
+// Window size and place, kept beside the settings file but apart from it:
+// the settings file's form stays as it is.
+QString geometry_file() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           u"/kestrune/window.ini"_s;
+}
+
+} // namespace
+
+void MainWindow::place_on_screen() {
+    QSettings saved(geometry_file(), QSettings::IniFormat);
+    const QRect remembered = saved.value(u"window/geometry"_s).toRect();
+    const QScreen *target =
+        remembered.isValid() ? QGuiApplication::screenAt(remembered.center()) : nullptr;
+    if (target) {
+        setGeometry(remembered);
+    } else {
+        target = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!target)
+            return;
+        // The designed size, or the available area where that is smaller.
+        resize(size().boundedTo(target->availableGeometry().size()));
+        setGeometry(QRect(target->availableGeometry().topLeft() +
+                              centred_origin(target->availableGeometry().size(), size()),
+                          size()));
+    }
+    const QRect fitted = fitted_into(geometry(), target->availableGeometry());
+    if (fitted != geometry())
+        setGeometry(fitted);
+}
+
+void MainWindow::remember_geometry() {
+    // A window never shown has no place of its own to keep.
+    if (!isVisible())
+        return;
+    QSettings saved(geometry_file(), QSettings::IniFormat);
+    saved.setValue(u"window/geometry"_s, geometry());
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    // The frame around the window is known only once the window exists.
+    if (!event->spontaneous())
+        keep_on_screen();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event) {
+    const QMimeData *data = event->mimeData();
+    const QString text = data->hasUrls() && !data->urls().isEmpty()
+                             ? data->urls().constFirst().toString()
+                             : data->text().section(u'\n', 0, 0);
+    if (text.trimmed().isEmpty())
+        return;
+    event->acceptProposedAction();
+    ui->chanUrlEdit->setText(text.trimmed());
+    if (ui->getVidListButton->isEnabled())
+        show_vid_list();
 }
 
 void MainWindow::reinit_model() {
@@ -94,6 +191,13 @@ void MainWindow::reinit_model() {
 }
 
 void MainWindow::show_about_dialog() {
+    // Built on first use: most runs never open it, and building it costs
+    // start-up time.
+    if (!about_dialog) {
+        about_dialog = std::make_unique<QDialog>();
+        about_ui = std::make_unique<Ui_aboutDialog>();
+        about_ui->setupUi(about_dialog.get());
+    }
     about_ui->aboutLabel->setOpenExternalLinks(true);
     connect(about_ui->aboutOkButton, &QPushButton::clicked, about_dialog.get(), &QDialog::accept,
             Qt::UniqueConnection);
@@ -101,6 +205,7 @@ void MainWindow::show_about_dialog() {
 }
 
 void MainWindow::display_error_dialog(const QString &message) {
+    fetch_error_shown = true;
     CustomDialog dialog(u"URL error"_s, message);
     dialog.exec();
     ui->getVidListButton->setEnabled(true);

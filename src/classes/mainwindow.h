@@ -15,6 +15,9 @@ class DownloadThread;
 class GetListThread;
 class ProgressDelegate;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QShowEvent;
 class QDialog;
 class QStandardItem;
 class QStandardItemModel;
@@ -35,6 +38,24 @@ public:
     void center_on_screen();
     void reinit_model();
 
+    // The window's frame rectangle moved and shrunk as little as needed to
+    // lie within the available area.
+    static QRect fitted_into(const QRect &wanted, const QRect &available);
+    // Moves the window back within its screen's available area.
+    void keep_on_screen();
+
+private:
+    // The remembered size and place, or the designed size within the
+    // available area, centred there.
+    void place_on_screen();
+    void remember_geometry();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+public:
 public Q_SLOTS:
     void show_about_dialog();
     void display_error_dialog(const QString &message);
@@ -70,6 +91,8 @@ public Q_SLOTS:
     void handle_video_list(const VideoList &list);
     void handle_single_video(const VideoList &list);
     void enable_get_vid_list_button();
+    // Stops whatever fetch is in progress: the page fetch or the listing.
+    void stop_fetch();
 
 public:
     // Stops the list workers' yt-dlp runs and waits for their threads to end;
@@ -81,6 +104,9 @@ public:
 private:
     void start_list_worker(GetListThread *thread, void (MainWindow::*handler)(const VideoList &));
     void release_finished_list_workers();
+    void show_fetch_busy(bool busy);
+    // Set when the fetch in progress has shown its message dialog.
+    bool fetch_error_shown = false;
     // Replaced workers whose thread had not ended yet when they were replaced.
     QList<GetListThread *> retired_list_threads;
 

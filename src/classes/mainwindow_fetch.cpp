@@ -3,61 +3,79 @@
 
 #include "classes/get_list_thread.h"
 #include "classes/mainwindow.h"
+#include "classes/source_address.h"
 #include "classes/video_source.h"
 #include "platform/diagnostics.h"
 #include "platform/failures.h"
 #include "ui_form.h"
+
+#include <QProgressBar>
+#include <QStatusBar>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString CHECK_URL = u"Please check your URL"_s;
-const QString URL_REJECTED = u"The URL is incorrect or unreachable."_s;
 
 } // namespace
 
 void MainWindow::show_vid_list() {
     ui->getVidListButton->setEnabled(false);
-    const QString text = ui->chanUrlEdit->text();
+    fetch_error_shown = false;
+    const kestrune::SourceAddress address = kestrune::classify_source(ui->chanUrlEdit->text());
     auto source = std::make_unique<VideoSource>();
     connect(source.get(), &VideoSource::showError, this, &MainWindow::display_error_dialog);
 
-    if (VideoSource::is_video_with_playlist_url(text) || VideoSource::is_playlist_url(text)) {
-        start_list_worker(new GetListThread(u"playlist"_s, std::move(source), text),
+    switch (address.kind) {
+    case kestrune::SourceKind::Empty:
+        display_error_dialog(CHECK_URL);
+        return;
+    case kestrune::SourceKind::Unknown:
+        display_error_dialog(kestrune::understood_addresses_message());
+        return;
+    case kestrune::SourceKind::Playlist:
+        start_list_worker(new GetListThread(u"playlist"_s, std::move(source), address.address),
                           &MainWindow::handle_video_list);
         return;
-    }
-    if (VideoSource::is_video_url(text)) {
-        start_list_worker(new GetListThread(std::nullopt, std::move(source), text),
+    case kestrune::SourceKind::Video:
+        start_list_worker(new GetListThread(std::nullopt, std::move(source), address.address),
                           &MainWindow::handle_single_video);
         return;
-    }
-
-    QString channel_id;
-    try {
-        channel_id = source->get_channel_id(text);
-    } catch (const kestrune::ValueFailure &) {
-        display_error_dialog(CHECK_URL);
+    case kestrune::SourceKind::ChannelPage:
+        // The page is read on the worker: a slow or endless page must not
+        // hold the window.
+        start_list_worker(GetListThread::for_channel_page(address.address, std::move(source)),
+                          &MainWindow::handle_video_list);
         return;
-    } catch (const kestrune::AddressFailure &) {
-        display_error_dialog(CHECK_URL);
-        return;
-    } catch (const std::exception &failure) {
-        kestrune::diagnostic_line(u"Channel resolution failed: "_s +
-                                  QString::fromUtf8(failure.what()));
-        display_error_dialog(URL_REJECTED);
-        return;
+    case kestrune::SourceKind::Channel:
+        break;
     }
     // An empty identifier or the playlist marker would put the worker in
     // another mode with nothing to look up.
-    if (channel_id.isEmpty() || channel_id == u"playlist"_s) {
-        kestrune::diagnostic_line(u"No usable channel identifier in: "_s + text);
+    if (address.identifier.isEmpty() || address.identifier == u"playlist"_s) {
+        kestrune::diagnostic_line(u"No usable channel identifier in: "_s + address.address);
         display_error_dialog(CHECK_URL);
         return;
     }
-    start_list_worker(new GetListThread(channel_id, std::move(source)),
+    source->channelId = address.identifier;
+    start_list_worker(new GetListThread(address.identifier, std::move(source)),
                       &MainWindow::handle_video_list);
+}
+
+void MainWindow::stop_fetch() {
+    if (!get_list_thread || get_list_thread->isFinished())
+        return;
+    // The worker's engine run or page fetch notices within a poll; the end of
+    // its thread then makes Fetch usable again.
+    get_list_thread->requestInterruption();
+    ui->stopButton->setEnabled(false);
+    statusBar()->showMessage(u"Fetch stopped."_s, 5000);
+}
+
+void MainWindow::show_fetch_busy(bool busy) {
+    ui->fetchBusyIndicator->setVisible(busy);
+    ui->stopButton->setEnabled(busy);
 }
 
 void MainWindow::start_list_worker(GetListThread *thread,
@@ -76,6 +94,14 @@ void MainWindow::start_list_worker(GetListThread *thread,
     connect(thread, &GetListThread::finished, this, handler);
     connect(thread, &GetListThread::finished, this, &MainWindow::enable_get_vid_list_button);
     connect(thread, &GetListThread::failed, this, &MainWindow::display_error_dialog);
+    // The end of the thread, whatever it handed over (nothing when stopped).
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (thread != get_list_thread)
+            return;
+        show_fetch_busy(false);
+        enable_get_vid_list_button();
+    });
+    show_fetch_busy(true);
     thread->start();
 }
 
@@ -111,6 +137,9 @@ void MainWindow::stop_list_workers() {
 void MainWindow::handle_video_list(const VideoList &list) {
     video_entries = list;
     populate_window_list();
+    // A rejected text has had its message already.
+    if (list.isEmpty() && !fetch_error_shown)
+        statusBar()->showMessage(u"No videos found at this address."_s, 10000);
 }
 
 void MainWindow::handle_single_video(const VideoList &list) {

@@ -116,6 +116,8 @@ void MainWindow::autoAdjustWindowWidth() {
 
     const QScreen *screen = QApplication::primaryScreen();
     resize(screen ? fitted_width(total, screen->size().width()) : total, height());
+    // Growing to the right must not push the window off its screen.
+    keep_on_screen();
 }
 
 void MainWindow::update_progress(const ProgressReport &report) {

@@ -3,8 +3,10 @@
 #include "classes/get_list_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
+#include "classes/source_address.h"
 #include "fakes/fake_ytdlp.h"
 #include "fakes/local_http_server.h"
+#include "fakes/slow_http_server.h"
 #include "platform/failures.h"
 #include "platform/http_client.h"
 #include "support/dialog_watcher.h"
@@ -13,11 +15,17 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +48,26 @@ QString entry(const QString &id, const QString &title) {
 QString watch(const QString &id) {
     return kestrune::base_video_url() + id;
 }
+
+// The real HTTP client, with the site's web host served from a local server:
+// what the fetch asks of the site arrives there instead.
+class SiteOnLocalServer final : public kestrune::HttpClient {
+public:
+    SiteOnLocalServer(QString base, kestrune::QtHttpClient::Limits limits = {})
+        : base_(std::move(base))
+        , limits_(limits) {}
+    QByteArray get(const QString &address) override {
+        const QString site = u"https://"_s + kestrune::web_host();
+        QString local = address;
+        if (local.startsWith(site))
+            local = base_ + local.mid(site.size());
+        return kestrune::QtHttpClient(limits_).get(local);
+    }
+
+private:
+    QString base_;
+    kestrune::QtHttpClient::Limits limits_;
+};
 
 // The host that does not exist, as the HTTP client reports it; no lookup leaves
 // the machine.
@@ -90,6 +118,7 @@ class TestFetchFlow : public QObject {
                                      out_step(entry(u"ppppppppppp"_s, u"[Private video]"_s)),
                                      out_step(entry(u"ddddddddddd"_s, u"Play two"_s))}),
             rule(u"list=PLempty"_s, {}),
+            rule(u"/channel/UCempty/videos"_s, {}),
             rule(u"/channel/UCbroken/videos"_s,
                  {err_step(u"ERROR: [youtube:tab] UCbroken: <urlopen error timed out>"_s)}, 1),
             rule(u"dQw4w9WgXcQ"_s, {out_step(u"{\"id\":\"dQw4w9WgXcQ\",\"title\":\"Single\"}"_s)}),
@@ -109,9 +138,15 @@ private Q_SLOTS:
         server->serve(u"/@chan"_s, "<html><script>{\"externalId\":\"UCchan\"}</script></html>");
         server->serve(u"/@nobody"_s, "<html>nothing</html>");
         server->serve_status(u"/@gone"_s, 404, "Not Found");
+        server->serve(u"/@quiet"_s, "<html>{\"externalId\":\"UCempty\"}</html>");
     }
 
-    void init() { standard_rules(); }
+    void init() {
+        standard_rules();
+        kestrune::set_http_client(std::make_shared<SiteOnLocalServer>(server->url(QString())));
+    }
+
+    void cleanup() { kestrune::set_http_client(nullptr); }
 
     void successful_fetches_data() {
         QTest::addColumn<QString>("text");
@@ -120,7 +155,11 @@ private Q_SLOTS:
 
         const VideoList channel{{u"Chan one"_s, watch(u"aaaaaaaaaaa"_s)},
                                 {u"Chan two"_s, watch(u"bbbbbbbbbbb"_s)}};
-        QTest::addRow("channel resolved from its page") << u"/@chan"_s << channel << 1;
+        QTest::addRow("channel resolved from its page")
+            << u"https://www.youtube.com/@chan"_s << channel << 1;
+        QTest::addRow("channel page, videos tab, mobile host")
+            << u"https://m.youtube.com/@chan/videos"_s << channel << 1;
+        QTest::addRow("handle alone") << u"@chan"_s << channel << 1;
         QTest::addRow("channel segment, no page fetch")
             << u"https://www.youtube.com/channel/UCchan"_s << channel << 0;
         QTest::addRow("playlist with an unreadable video")
@@ -133,14 +172,20 @@ private Q_SLOTS:
             << VideoList{{u"Single"_s, u"https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=5s"_s}} << 0;
         QTest::addRow("bare identifier")
             << u"dQw4w9WgXcQ"_s << VideoList{{u"Single"_s, u"dQw4w9WgXcQ"_s}} << 0;
+        const VideoList single{{u"Single"_s, watch(u"dQw4w9WgXcQ"_s)}};
+        QTest::addRow("share link without scheme") << u"youtu.be/dQw4w9WgXcQ?si=x"_s << single << 0;
+        QTest::addRow("watch page after a space")
+            << u" https://www.youtube.com/watch?v=dQw4w9WgXcQ "_s
+            << VideoList{{u"Single"_s, u"https://www.youtube.com/watch?v=dQw4w9WgXcQ"_s}} << 0;
+        QTest::addRow("mix on a video: the video")
+            << u"https://music.youtube.com/watch?v=dQw4w9WgXcQ&list=RDdQw4w9WgXcQ"_s << single << 0;
+        QTest::addRow("shorts") << u"https://www.youtube.com/shorts/dQw4w9WgXcQ"_s << single << 0;
     }
 
     void successful_fetches() {
         QFETCH(QString, text);
         QFETCH(VideoList, expected);
         QFETCH(int, page_requests);
-        if (text.startsWith(u'/'))
-            text = server->url(text);
 
         MainWindow window;
         window.reinit_model();
@@ -163,19 +208,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows_after");
 
         QTest::addRow("empty text") << QString() << CHECK_URL << 1;
-        QTest::addRow("short link without scheme") << u"youtu.be/dQw4w9WgXcQ"_s << CHECK_URL << 1;
         QTest::addRow("nothing after channel/")
             << u"https://www.youtube.com/channel/"_s << CHECK_URL << 1;
         QTest::addRow("playlist marker as channel")
             << u"https://www.youtube.com/channel/playlist"_s << CHECK_URL << 1;
-        QTest::addRow("page without externalId") << u"/@nobody"_s << CHECK_URL << 1;
-        QTest::addRow("page answered 404") << u"/@gone"_s << CHECK_URL << 1;
-        QTest::addRow("refused connection") << u"http://127.0.0.1:1/@x"_s << CHECK_URL << 1;
+        QTest::addRow("page without externalId")
+            << u"https://www.youtube.com/@nobody"_s << CHECK_URL << 1;
+        QTest::addRow("page answered 404") << u"https://www.youtube.com/@gone"_s << CHECK_URL << 1;
+        QTest::addRow("another host") << u"https://example.com/watch?v=dQw4w9WgXcQ"_s
+                                      << kestrune::understood_addresses_message() << 1;
+        QTest::addRow("a local address")
+            << server->url(u"/@chan"_s) << kestrune::understood_addresses_message() << 1;
         QTest::addRow("eleven characters, not an identifier")
             << u"hello world"_s << URL_REJECTED << 0;
         QTest::addRow("unavailable video") << u"gOnEgOnEgOn"_s << URL_REJECTED << 0;
-        QTest::addRow("watch page after a space")
-            << u" https://www.youtube.com/watch?v=dQw4w9WgXcQ"_s << URL_REJECTED << 0;
         QTest::addRow("empty playlist")
             << u"https://www.youtube.com/playlist?list=PLempty"_s << URL_REJECTED << 0;
         QTest::addRow("channel listing fails")
@@ -187,8 +233,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(int, rows_after);
-        if (text.startsWith(u'/'))
-            text = server->url(text);
 
         MainWindow window;
         window.reinit_model();
@@ -220,7 +264,7 @@ private Q_SLOTS:
         MainWindow window;
         window.reinit_model();
         DialogWatcher dialogs;
-        fetch(window, u"https://nosuchhost.invalid/@someone"_s);
+        fetch(window, u"https://www.youtube.com/@someone"_s);
         kestrune::set_http_client(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
         QCOMPARE(dialogs.texts, QStringList{CHECK_URL});
@@ -244,6 +288,111 @@ private Q_SLOTS:
         // Nothing was started that could fail once more behind it.
         QTest::qWait(200);
         QCOMPARE(dialogs.texts.size(), 1);
+    }
+
+    // The page is read away from the GUI thread: the window goes on with
+    // timers and menus, shows that it is busy, and Stop ends the fetch.
+    void slow_page_keeps_the_window_responsive() {
+        SlowHttpServer slow(SlowHttpServer::Mode::Trickle);
+        kestrune::set_http_client(std::make_shared<SiteOnLocalServer>(slow.url(QString())));
+        MainWindow window;
+        window.reinit_model();
+        window.video_entries = {{u"Earlier"_s, watch(u"eeeeeeeeeee"_s)}};
+        window.populate_window_list();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DialogWatcher dialogs;
+
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(20);
+        fetch(window, u"https://www.youtube.com/@slow"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(slow.requests(), 1, 10000);
+        QTest::qWait(600);
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY(slow.sent() > 0);
+        QVERIFY(!fetch_button(window)->isEnabled());
+        QVERIFY(window.ui->fetchBusyIndicator->isVisible());
+        QVERIFY(window.ui->stopButton->isEnabled());
+
+        window.ui->menuFile->popup(window.mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(window.ui->menuFile->isVisible());
+        window.ui->menuFile->close();
+
+        window.ui->stopButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 10000);
+        QVERIFY(!window.ui->fetchBusyIndicator->isVisible());
+        QVERIFY(!window.ui->stopButton->isEnabled());
+        QCOMPARE(window.statusBar()->currentMessage(), u"Fetch stopped."_s);
+        QCOMPARE(rows(window), (VideoList{{u"Earlier"_s, watch(u"eeeeeeeeeee"_s)}}));
+        QTest::qWait(200);
+        QVERIFY(dialogs.texts.isEmpty());
+    }
+
+    void page_past_its_deadline_says_so() {
+        SlowHttpServer slow(SlowHttpServer::Mode::Trickle);
+        kestrune::set_http_client(std::make_shared<SiteOnLocalServer>(
+            slow.url(QString()), kestrune::QtHttpClient::Limits{
+                                     std::chrono::seconds(20), std::chrono::seconds(1), 16 << 20}));
+        MainWindow window;
+        window.reinit_model();
+        DialogWatcher dialogs;
+        fetch(window, u"https://www.youtube.com/@slow"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 10000);
+        QCOMPARE(
+            dialogs.texts.first(),
+            u"The page at this address did not arrive within 1 s; Kestrune stopped waiting."_s);
+    }
+
+    void empty_channel_says_so_in_the_status_bar() {
+        MainWindow window;
+        window.reinit_model();
+        DialogWatcher dialogs;
+        fetch(window, u"https://www.youtube.com/@quiet"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
+        QCOMPARE(window.model->rowCount(), 0);
+        QCOMPARE(window.statusBar()->currentMessage(), u"No videos found at this address."_s);
+        QVERIFY(dialogs.texts.isEmpty());
+    }
+
+    void enter_and_a_dropped_link_fetch_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("enter in the field") << u"enter"_s;
+        QTest::addRow("link dropped") << u"url"_s;
+        QTest::addRow("text dropped") << u"text"_s;
+    }
+
+    void enter_and_a_dropped_link_fetch() {
+        QFETCH(QString, how);
+        const QString address = u"https://www.youtube.com/channel/UCchan"_s;
+        MainWindow window;
+        window.reinit_model();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
+        if (how == u"enter"_s) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->setText(address);
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            QMimeData data;
+            if (how == u"url"_s)
+                data.setUrls({QUrl(address)});
+            else
+                data.setText(u"  "_s + address + u"\nsecond line"_s);
+            const QPoint at = window.ui->treeView->geometry().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &drop);
+            QCOMPARE(edit->text(), address);
+        }
+        QVERIFY(!fetch_button(window)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
+        QCOMPARE(window.model->rowCount(), 2);
     }
 
     void rejected_fetch_after_a_successful_one_empties_the_table() {

@@ -90,9 +90,10 @@ private Q_SLOTS:
             edit->whatsThis(),
             u"<html><head/><body><p>Youtube video, playlist or channel URL</p></body></html>"_s);
         QCOMPARE(edit->focusPolicy(), Qt::ClickFocus);
-        QCOMPARE(edit->minimumSize(), QSize(500, 0));
+        // Narrow enough for the window to fit an 800-pixel screen.
+        QCOMPARE(edit->minimumSize(), QSize(240, 0));
         QCOMPARE(edit->maximumSize(), QSize(700, 16777215));
-        QCOMPARE(edit->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+        QCOMPARE(edit->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
 
         auto *fetch = window.findChild<QPushButton *>(u"getVidListButton"_s);
         auto *download = window.findChild<QPushButton *>(u"downloadSelectedVidsButton"_s);
@@ -178,13 +179,11 @@ private Q_SLOTS:
     void about_dialog_is_built_once_and_closes_on_ok() {
         MainWindow window;
         window.reinit_model();
-        QDialog *first = window.about_dialog.get();
-        QCOMPARE(first->windowTitle(), u"About"_s);
-        QVERIFY(window.about_ui->aboutLabel->text().contains(u"Kestrune"_s));
-        QVERIFY(window.about_ui->aboutLabel->text().contains(QStringLiteral(KESTRUNE_VERSION)));
-        QVERIFY(window.about_ui->label->text().contains(u":/images/icon.png"_s));
+        // Built when first asked for, not at start-up.
+        QVERIFY(!window.about_dialog);
         QVERIFY(QFile::exists(u":/images/icon.png"_s));
 
+        QDialog *first = nullptr;
         for (int round = 0; round < 2; ++round) {
             QDialog *shown = nullptr;
             on_next_modal<QDialog>([&](QDialog *dialog) {
@@ -192,10 +191,39 @@ private Q_SLOTS:
                 window.about_ui->aboutOkButton->click();
             });
             window.findChild<QAction *>(u"actionAbout"_s)->trigger();
+            if (round == 0)
+                first = window.about_dialog.get();
             QCOMPARE(shown, first);
             QVERIFY(!first->isVisible());
             QVERIFY(window.about_ui->aboutLabel->openExternalLinks());
         }
+        QCOMPARE(first->windowTitle(), u"About"_s);
+        QVERIFY(window.about_ui->aboutLabel->text().contains(u"Kestrune"_s));
+        QVERIFY(window.about_ui->aboutLabel->text().contains(QStringLiteral(KESTRUNE_VERSION)));
+        QVERIFY(window.about_ui->label->text().contains(u":/images/icon.png"_s));
+    }
+
+    // The link is drawn in the palette's link colour, so that it stays
+    // readable on a dark palette.
+    void about_link_takes_its_colour_from_the_palette() {
+        const QPalette before = QApplication::palette();
+        QPalette palette = before;
+        palette.setColor(QPalette::Link, QColor(0, 200, 0));
+        QApplication::setPalette(palette);
+        MainWindow window;
+        on_next_modal<QDialog>([&](QDialog *) { window.about_ui->aboutOkButton->click(); });
+        window.show_about_dialog();
+        const QImage image = window.about_ui->aboutLabel->grab().toImage();
+        QApplication::setPalette(before);
+        int link_pixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.green() > 120 && colour.red() < 90 && colour.blue() < 90)
+                    ++link_pixels;
+            }
+        }
+        QVERIFY2(link_pixels > 10, qPrintable(QString::number(link_pixels)));
     }
 
     void ctrl_q_ends_the_event_loop_with_status_zero() {
