@@ -71,18 +71,22 @@ app_pid=$!
 window="$(xdotool search --sync --onlyvisible --name '^Kestrune$' | head -1)"
 sleep 2
 
-# Positions inside the window: the address field, Fetch and Download sit in
-# one row below the menu bar; the table's rows start below its header, the
+# Positions inside the window: the address field, Fetch, Stop and Download
+# sit in one row below the menu bar; the table's rows start below its header, the
 # first (complete, with its icon) a little taller than the others.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click 200 45
 xdotool type --delay 20 "https://www.youtube.com/channel/UCkestruneDemoChannel01"
-click 560 45
+# Enter in the address field presses Fetch.
+xdotool key Return
 sleep 3
 # Exactly three rows, so that all three run at once and none waits.
 for y in 126 140 154; do click 58 "$y"; done
-click 650 45
+# Download is the last button of the row, which ends near the window's right
+# edge whatever width the window took for the table.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click $((WIDTH - 60)) 45
 sleep 4
 # Rest the pointer on a progress bar so that its tool tip (speed and time
 # left) is in the picture; the tool tip is a window of its own, so the
