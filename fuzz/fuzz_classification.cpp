@@ -1,7 +1,7 @@
 // The text typed into the address field decides what a Fetch does. Whatever
-// it holds, the three tests and the validator's patterns must answer without
-// failing, and a pattern that matches must hand out a well-formed video
-// identifier.
+// it holds, the three tests, the validator's patterns and the classification
+// must answer without failing, and what they hand out must be well formed.
+#include "classes/source_address.h"
 #include "classes/validators.h"
 #include "classes/video_source.h"
 
@@ -46,17 +46,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(!both || playlist);
     (void)video;
 
+    // The whole text, a final line break included, must be the identifier.
     const QRegularExpressionMatch bare = YouTubeURLValidator::bare_identifier_pattern().match(text);
-    // "$" also matches before a final line break, as it does in the pattern's
-    // usual reading; the address field holds a single line.
-    const QString one_line = text.endsWith(u'\n') ? text.chopped(1) : text;
-    check(bare.hasMatch() == is_identifier(one_line));
+    check(bare.hasMatch() == is_identifier(text));
 
     const QRegularExpressionMatch watch = YouTubeURLValidator::watch_page_pattern().match(text);
     if (watch.hasMatch()) {
         check(watch.capturedStart(0) == 0);
         check(is_identifier(watch.captured(4)));
         check(text.contains(u"/watch?v="_s + watch.captured(4)));
+    }
+
+    // What a Fetch goes by: a video has a well-formed identifier (or none,
+    // for an eleven-character text the validation turns down), a playlist
+    // names its list, and every kind but the empty one and the unknown one
+    // hands on an address.
+    const kestrune::SourceAddress source = kestrune::classify_source(text);
+    switch (source.kind) {
+    case kestrune::SourceKind::Video:
+        check(source.identifier.isEmpty() || is_identifier(source.identifier));
+        check(!source.address.isEmpty());
+        break;
+    case kestrune::SourceKind::Playlist:
+    case kestrune::SourceKind::ChannelPage:
+        check(!source.identifier.isEmpty() && !source.address.isEmpty());
+        break;
+    case kestrune::SourceKind::Channel:
+        check(!source.address.isEmpty());
+        break;
+    case kestrune::SourceKind::Empty:
+        check(text.trimmed().isEmpty());
+        break;
+    case kestrune::SourceKind::Unknown:
+        break;
     }
     return 0;
 }
