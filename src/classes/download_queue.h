@@ -1,0 +1,135 @@
+#pragma once
+
+#include "classes/settings_text.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace kestrune {
+
+// What a download is known by: the video's link and the file stem it is
+// written to. Rows come and go with every list; a download's reports find
+// their row again through this, never through a row number.
+struct DownloadKey {
+    QString link;
+    QString stem;
+
+    friend bool operator==(const DownloadKey &, const DownloadKey &) = default;
+};
+
+size_t qHash(const DownloadKey &key, size_t seed = 0) noexcept;
+
+enum class DownloadState {
+    Queued,
+    Running,
+    Complete,
+    Failed,
+    Cancelled,
+};
+
+struct DownloadJob {
+    DownloadKey key;
+    QString title;
+    // The settings record current at the press; shared by every job of one
+    // press, since thousands may wait.
+    std::shared_ptr<const SettingsRecord> settings;
+    DownloadState state = DownloadState::Queued;
+    // While running: the latest share done (0 to 100) and its text.
+    double percent = 0;
+    QString progress;
+    // While running the engine's speed and time left; once failed, why.
+    QString detail;
+    // Which place in the waiting line is this job's; an older place left
+    // behind by a cancel and a retry is skipped.
+    quint64 ticket = 0;
+    // The batch whose counts this job's ending went into.
+    quint64 batch = 0;
+};
+
+// Counts of the current batch: everything queued since the queue was last
+// idle.
+struct QueueSummary {
+    int running = 0;
+    int queued = 0;
+    int done = 0;
+    int failed = 0;
+    int cancelled = 0;
+
+    friend bool operator==(const QueueSummary &, const QueueSummary &) = default;
+};
+
+// "3 downloading · 17 queued · 5 done · 1 failed", with " · 2 cancelled" when
+// there are any.
+QString summary_text(const QueueSummary &summary);
+// What the desktop notification says when a batch has ended.
+QString batch_end_text(const QueueSummary &summary);
+
+// The download queue: which videos wait, which run (at most max_running at a
+// time, oldest first) and how each ended. It starts nothing itself: the
+// window asks take_startable() for the downloads to start and reports back
+// how each went, so the order and the limit are tested without a window.
+class DownloadQueue final {
+public:
+    static constexpr int DEFAULT_MAX_RUNNING = 3;
+
+    explicit DownloadQueue(int max_running = DEFAULT_MAX_RUNNING);
+
+    // Puts the video at the end of the line. A video that is queued, running
+    // or complete is left as it is (false); a failed or cancelled one queues
+    // again.
+    bool enqueue(const DownloadKey &key, const QString &title,
+                 std::shared_ptr<const SettingsRecord> settings);
+    // The downloads to start now, oldest first, as many as there are free
+    // places; they count as running from here on.
+    QList<DownloadKey> take_startable();
+
+    // A running download's progress; ignored for any other.
+    void report_progress(const DownloadKey &key, double percent, const QString &text,
+                         const QString &detail);
+    // How a running download ended: Complete, Failed (detail says why) or
+    // Cancelled. Ignored for a download that is not running.
+    void finish(const DownloadKey &key, DownloadState ending, const QString &detail = {});
+
+    enum class CancelResult {
+        None,     // nothing queued or running under this key
+        Dequeued, // it was waiting and is cancelled now
+        MustStop, // it runs: stop its engine, then finish() it as Cancelled
+    };
+    CancelResult cancel(const DownloadKey &key);
+    // A failed or cancelled download queues again; false for any other.
+    bool retry(const DownloadKey &key);
+
+    const DownloadJob *job(const DownloadKey &key) const;
+    QueueSummary summary() const { return summary_; }
+    // Something is queued or running.
+    bool active() const { return summary_.running + summary_.queued > 0; }
+    // The share of the batch done, from 0 to 100, while it is active: every
+    // queued, running and complete download weighs the same; failed and
+    // cancelled ones are left out.
+    std::optional<double> overall_percent() const;
+    // Forgets every waiting download without counting it (the program is
+    // quitting); running ones are left to finish().
+    void drop_waiting();
+
+private:
+    void count_out(const DownloadJob &job, int delta);
+
+    int max_running_;
+    QHash<DownloadKey, DownloadJob> jobs_;
+    struct Place {
+        DownloadKey key;
+        quint64 ticket;
+    };
+    std::deque<Place> waiting_;
+    QList<DownloadKey> running_;
+    QueueSummary summary_;
+    quint64 next_ticket_ = 1;
+    quint64 batch_ = 0;
+};
+
+} // namespace kestrune
