@@ -66,8 +66,10 @@ bool CheckBoxDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
         return false;
     }
 
+    const Qt::KeyboardModifiers modifiers = static_cast<QInputEvent *>(event)->modifiers();
     setModelData(nullptr, model, index);
     Q_EMIT checkBoxStateChanged();
+    Q_EMIT checkBoxToggled(index, modifiers);
     return true;
 }
 

@@ -31,4 +31,7 @@ public:
 
 Q_SIGNALS:
     void checkBoxStateChanged();
+    // The same toggle, with the cell and the keyboard modifiers held, for a
+    // Shift-click to tick a range.
+    void checkBoxToggled(const QModelIndex &index, Qt::KeyboardModifiers modifiers);
 };

@@ -7,8 +7,6 @@
 #include "classes/settings_manager.h"
 #include "platform/media_engine.h"
 
-#include <QSemaphore>
-
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -21,22 +19,28 @@ bool DownloadThread::is_download_complete(const QString &filepath) {
     return kestrune::is_download_complete(filepath);
 }
 
-DownloadThread::DownloadThread(const QString &url, int index, const QString &title,
-                               MainWindow &mainWindow, QObject *parent)
+DownloadThread::DownloadThread(const QString &url, int index, const QString &title, MainWindow &,
+                               QObject *parent)
     : QThread(parent)
     , url(url)
     , index(index)
     , title(title)
-    , mainWindow(mainWindow)
-    , settings_manager(SettingsManager::instance())
-    , user_settings(kestrune::settings_in_use(settings_manager.settings())) {
-    setStackSize(STACK_SIZE);
-}
+    , stem(target_path_stem(SettingsManager::instance().settings(), title))
+    , user_settings(kestrune::settings_in_use(SettingsManager::instance().settings())) {}
+
+DownloadThread::DownloadThread(const QString &url, const QString &title, const QString &stem,
+                               std::shared_ptr<const SettingsRecord> settings, QObject *parent)
+    : QThread(parent)
+    , url(url)
+    , index(-1)
+    , title(title)
+    , stem(stem)
+    , user_settings(kestrune::settings_in_use(settings ? *settings
+                                                       : SettingsManager::instance().settings())) {}
 
 DownloadThread::~DownloadThread() {
     // The engine runner ends the run of a thread whose interruption was
-    // requested, and a worker waiting for a permit sees the request at its
-    // next look.
+    // requested.
     requestInterruption();
     wait();
 }
@@ -53,28 +57,13 @@ void DownloadThread::dl_hook(const kestrune::ProgressRecord &record) {
 }
 
 void DownloadThread::run() {
-    QSemaphore &permits = mainWindow.download_semaphore;
-    // When the program quits, the window wakes every waiting worker at once
-    // with spare permits; the timeout is only a backstop.
-    while (!permits.tryAcquire(1, PERMIT_POLL_MS)) {
-        if (isInterruptionRequested())
-            return;
-    }
-    // The permit goes back however run() ends, and only after the
-    // completion signal has been emitted.
-    struct PermitGuard {
-        QSemaphore &semaphore;
-        ~PermitGuard() { semaphore.release(); }
-    } guard{permits};
-
-    // A worker woken because the program quits leaves without downloading.
+    // A worker stopped before it began leaves without starting the engine.
     if (isInterruptionRequested())
         return;
 
     const QString row = QString::number(index);
     try {
-        kestrune::EngineRunOptions options =
-            kestrune::engine_options(user_settings, target_path_stem(user_settings, title));
+        kestrune::EngineRunOptions options = kestrune::engine_options(user_settings, stem);
         options.progress_hooks.push_back(
             [this](const kestrune::ProgressRecord &record) { dl_hook(record); });
 
@@ -84,7 +73,7 @@ void DownloadThread::run() {
         case kestrune::DownloadOutcome::Kind::Succeeded:
             // The engine's word is not enough: a row counts as downloaded only
             // when its file is there, so a success without one is a failure.
-            if (is_download_complete(target_path_stem(user_settings, title)))
+            if (is_download_complete(stem))
                 Q_EMIT downloadCompleteSignal(row);
             else
                 Q_EMIT downloadFailedSignal(row, u"yt-dlp reported success, but no finished file "

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QThread>
 
+#include <memory>
+
 class MainWindow;
 class SettingsManager;
 
@@ -15,20 +17,19 @@ class SettingsManager;
 class DownloadThread final : public QThread {
     Q_OBJECT
 public:
-    // Waiting workers are many and do nothing but wait, so they get a small
-    // stack: thousands of them must fit beside each other.
-    static constexpr uint STACK_SIZE = 1024 * 1024;
-    // How long a waiting worker sleeps between looks at its interruption
-    // flag. Thousands may wait, so they look seldom.
-    static constexpr int PERMIT_POLL_MS = 2000;
-
     static QString sanitize_filename(const QString &filename);
     static bool is_download_complete(const QString &filepath);
 
     // Runs on the GUI thread: takes a copy of the current settings record,
-    // which is all this worker will ever read of the settings.
+    // which is all this worker will ever read of the settings, and writes
+    // to the stem those settings give the title.
     DownloadThread(const QString &url, int index, const QString &title, MainWindow &mainWindow,
                    QObject *parent = nullptr);
+    // A download of the queue: the settings of its press and the stem its
+    // row was given (which may carry a suffix that tells same-titled videos
+    // apart). Its reports carry no row index.
+    DownloadThread(const QString &url, const QString &title, const QString &stem,
+                   std::shared_ptr<const SettingsRecord> settings, QObject *parent = nullptr);
     // Stops a download under way and waits for the thread: destroying a
     // running QThread would abort the program.
     ~DownloadThread() override;
@@ -41,10 +42,10 @@ public:
     void dl_hook(const kestrune::ProgressRecord &record);
 
     const QString url;
+    // The row at the press, or -1 for a download of the queue.
     const int index;
     const QString title;
-    MainWindow &mainWindow;
-    SettingsManager &settings_manager;
+    const QString stem;
     const SettingsRecord user_settings;
 
 Q_SIGNALS:

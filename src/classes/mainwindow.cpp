@@ -14,11 +14,15 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 using namespace Qt::StringLiterals;
 
@@ -51,8 +55,13 @@ MainWindow::MainWindow(QWidget *parent)
 
     install_check_box_delegate();
 
-    connect(model.get(), &QStandardItemModel::itemChanged, this,
-            &MainWindow::update_download_button_state);
+    // Only a tick can change whether "Download" has anything to do; progress
+    // texts change far more often and must not cost a scan of the table.
+    connect(model.get(), &QStandardItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
+                    update_download_button_state();
+            });
     update_download_button_state();
 
     settings_manager = &SettingsManager::instance();
@@ -65,6 +74,12 @@ MainWindow::MainWindow(QWidget *parent)
 
     progress_delegate = std::make_unique<ProgressDelegate>();
     ui->treeView->setItemDelegateForColumn(3, progress_delegate.get());
+    set_up_table_view();
+
+    plain_window_title = windowTitle();
+    queue_summary_label = new QLabel(this);
+    queue_summary_label->setObjectName(u"queueSummaryLabel"_s);
+    statusBar()->addPermanentWidget(queue_summary_label);
 }
 
 MainWindow::~MainWindow() {
@@ -184,6 +199,9 @@ void MainWindow::dropEvent(QDropEvent *event) {
 
 void MainWindow::reinit_model() {
     model->clear();
+    row_keys.clear();
+    row_names.clear();
+    rows_of_key.clear();
     rootItem = model->invisibleRootItem();
     model->setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
     ui->treeView->setModel(model.get());

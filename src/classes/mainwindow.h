@@ -1,14 +1,14 @@
 #pragma once
 
+#include "classes/download_queue.h"
 #include "classes/progress_report.h"
 #include "classes/video_entry.h"
 
 #include <QMainWindow>
-#include <QSemaphore>
-#include <QSet>
+#include <QMultiHash>
 
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 class CheckBoxDelegate;
 class DownloadThread;
@@ -19,11 +19,17 @@ class QDragEnterEvent;
 class QDropEvent;
 class QShowEvent;
 class QDialog;
+class QAction;
+class QLabel;
+class QSystemTrayIcon;
 class QStandardItem;
 class QStandardItemModel;
 class SettingsManager;
 class Ui_MainWindow;
 class Ui_aboutDialog;
+namespace kestrune {
+class CompletionSnapshot;
+}
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -69,7 +75,6 @@ public Q_SLOTS:
     void populate_window_list();
     void onSelectAllStateChanged(int state);
     void update_download_button_state();
-    void update_progress(const ProgressReport &report);
 
 public:
     void autoAdjustWindowWidth();
@@ -84,6 +89,32 @@ private:
     // Set while Select All changes many rows, so that the "Download" state is
     // worked out once at the end instead of after each of the changes.
     bool bulk_check_change = false;
+    // The download each row of the current table stands for, row by row,
+    // and the file name and directory its stem was made of.
+    QList<kestrune::DownloadKey> row_keys;
+    QStringList row_names;
+    QString table_directory;
+    // Gives every row its stem in the directory, keeping ticks and rows.
+    void retarget_rows(const QString &directory);
+    // The rows that show a download: a video listed twice has two.
+    QMultiHash<kestrune::DownloadKey, int> rows_of_key;
+    // The row a plain click on a tick box last toggled: the start of a
+    // Shift-click range.
+    int tick_anchor_row = -1;
+    void set_up_table_view();
+    // Writes what is known of the row's video into its "Progress" cell and
+    // its looks: its download's state, or else whether the disk holds it.
+    void show_row_state(int row, kestrune::CompletionSnapshot &disk);
+    void show_key_state(const kestrune::DownloadKey &key);
+    void set_row_locked(int row, bool locked);
+    void set_row_ticks(const QList<int> &rows, bool tick);
+    void on_check_box_toggled(const QModelIndex &index, Qt::KeyboardModifiers modifiers);
+    void show_table_menu(const QPoint &position);
+    void show_header_menu(const QPoint &position);
+    bool toggle_current_row();
+    // Rows the context menu and its keys act on: the selected rows, or the
+    // current one when none is selected.
+    QList<int> acted_on_rows() const;
 
     // Video discovery
 public Q_SLOTS:
@@ -128,14 +159,10 @@ private:
     bool told_missing_ffmpeg = false;
 
 public:
-    // Download workers share this with the GUI thread: at most three engine
-    // runs at a time.
-    QSemaphore download_semaphore{3};
     std::unique_ptr<Ui_MainWindow> ui;
     std::unique_ptr<QDialog> about_dialog;
     std::unique_ptr<Ui_aboutDialog> about_ui;
     VideoList video_entries;
-    QList<int> vid_dl_indexes;
     QMap<QString, QString> dl_path_correspondences;
     std::unique_ptr<QStandardItemModel> model;
     SettingsManager *settings_manager = nullptr;
@@ -146,17 +173,52 @@ public:
 
     // Downloads
 public Q_SLOTS:
+    // Queues every ticked row's video, in table order, and starts as many as
+    // may run.
     void dl_vids();
-    // Shows in the row's "Progress" cell that its download failed, and why.
-    void show_download_failure(const QString &index, const QString &reason);
+    // The context menu's steps, on the rows it acts on.
+    void cancel_selected_downloads();
+    void retry_selected_downloads();
+    void open_selected_file();
+    void show_selected_in_folder();
 
 public:
-    // Stops every engine run, wakes every waiting worker and waits for all of
-    // them. The window does it when it goes; .part files stay for the next
-    // download to resume.
+    // Stops every engine run and waits for the workers; nothing waiting
+    // starts any more. The window does it when it goes; .part files stay for
+    // the next download to resume.
     void stop_downloads();
-    std::vector<std::unique_ptr<DownloadThread>> dl_threads;
-    // Target path stems of the workers created and not yet finished: a stem
-    // in here is not downloaded a second time at once.
-    QSet<QString> active_download_stems;
+    const kestrune::DownloadQueue &download_queue() const { return downloads; }
+    // Nothing queued, nothing running and every worker thread gone.
+    bool downloads_idle() const;
+    // Worker threads that exist now: never more than may run at once.
+    int download_thread_count() const { return int(workers.size()); }
+    // The file a finished row's download wrote, or empty.
+    QString downloaded_file(int row) const;
+    // The download a row stands for.
+    kestrune::DownloadKey row_key(int row) const { return row_keys.value(row); }
+    // Where a worker's progress report goes: the rows of its video, whatever
+    // their number in the current table.
+    void on_download_progress(const kestrune::DownloadKey &key, const ProgressReport &report);
+
+private:
+    struct KeyHash {
+        size_t operator()(const kestrune::DownloadKey &key) const { return kestrune::qHash(key); }
+    };
+    void start_waiting_downloads();
+    void on_download_ended(const kestrune::DownloadKey &key, kestrune::DownloadState ending,
+                           const QString &detail);
+    void on_worker_finished(const kestrune::DownloadKey &key);
+    void update_queue_summary();
+    void notify_batch_end();
+
+    kestrune::DownloadQueue downloads;
+    std::unordered_map<kestrune::DownloadKey, std::unique_ptr<DownloadThread>, KeyHash> workers;
+    QLabel *queue_summary_label = nullptr;
+    QSystemTrayIcon *notifier = nullptr;
+    QAction *cancel_action = nullptr;
+    QAction *retry_action = nullptr;
+    QAction *open_file_action = nullptr;
+    QAction *show_in_folder_action = nullptr;
+    QString plain_window_title;
+    bool stopping_downloads = false;
 };

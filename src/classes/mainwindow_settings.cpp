@@ -1,10 +1,17 @@
 #include "classes/mainwindow.h"
 
+#include "classes/engine_options.h"
 #include "classes/settings.h"
+#include "classes/settings_manager.h"
 
 void MainWindow::showSettingsDialog() {
     // A fresh dialog each time, so it always shows the store's current record;
     // without a parent it is a window of its own, modal for the whole program.
     SettingsDialog dialog;
     dialog.exec();
+    // The rows follow a new download directory at once: what is finished
+    // there, and which downloads they stand for.
+    const QString directory = kestrune::download_directory(settings_manager->settings());
+    if (directory != table_directory)
+        retarget_rows(directory);
 }

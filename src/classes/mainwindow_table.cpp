@@ -1,85 +1,286 @@
-// The video table of the main window: rebuilding it from video_entries,
-// Select All, the "Download" state, the window width and progress texts.
+// The video table of the main window: rebuilding it from video_entries, each
+// row's download state, ticks (Select All, Shift ranges, Space), the
+// "Download" state, the context menu and the window width.
 
 #include "classes/checkbox.h"
+#include "classes/distinct_names.h"
 #include "classes/download_thread.h"
+#include "classes/engine_options.h"
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
 #include "classes/settings_manager.h"
 #include "ui_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
+using kestrune::DownloadKey;
+using kestrune::DownloadState;
+
+namespace {
+
+constexpr int CHECK_COLUMN = 0;
+constexpr int TITLE_COLUMN = 1;
+constexpr int LINK_COLUMN = 2;
+constexpr int PROGRESS_COLUMN = 3;
+// Room for a readable bar and "Cancelled".
+constexpr int MIN_PROGRESS_WIDTH = 120;
+
+const Qt::ItemFlags LOCKED_CHECK_FLAGS = Qt::ItemIsSelectable | Qt::ItemIsUserTristate;
+// Titles, links and progress are shown, never edited.
+const Qt::ItemFlags TEXT_FLAGS = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+
+// What a row's "Progress" cell says, and whether the row is finished.
+struct RowLook {
+    bool complete = false;
+    QString text;
+    QString tool_tip;
+};
+
+RowLook look_of(const kestrune::DownloadJob &job) {
+    switch (job.state) {
+    case DownloadState::Queued:
+        return {false, u"Queued"_s, {}};
+    case DownloadState::Running:
+        return {false, job.progress.isEmpty() ? u"Starting"_s : job.progress, job.detail};
+    case DownloadState::Complete:
+        return {true, u"Complete"_s, {}};
+    case DownloadState::Failed:
+        return {false, u"Failed"_s, job.detail};
+    case DownloadState::Cancelled:
+        return {false, u"Cancelled"_s, {}};
+    }
+    return {};
+}
+
+// Dresses a row's items. Items already in the model raise a change only for
+// what differs, so a row whose state is unchanged costs the view nothing.
+void dress(QStandardItem *check, QStandardItem *title, QStandardItem *link, QStandardItem *progress,
+           const RowLook &look) {
+    if (look.complete) {
+        if (check->flags() != LOCKED_CHECK_FLAGS) {
+            check->setFlags(LOCKED_CHECK_FLAGS);
+            // A row ticked while it downloaded comes back unticked: there is
+            // nothing left to download.
+            if (check->checkState() != Qt::Unchecked) {
+                check->setData(false, Qt::DisplayRole);
+                check->setData(int(Qt::Unchecked), Qt::CheckStateRole);
+            }
+        }
+        const QBrush grey(QColor::fromString(u"grey"));
+        for (QStandardItem *item : {check, title, link})
+            item->setForeground(grey);
+    }
+    progress->setText(look.text);
+    if (!look.tool_tip.isEmpty())
+        progress->setToolTip(look.tool_tip);
+    else if (progress->data(Qt::ToolTipRole).isValid())
+        progress->setData(QVariant(), Qt::ToolTipRole);
+}
+
+// Calls back on Space (and Select) pressed in the view, whatever the current
+// column; the delegate only sees keys while the tick column is current.
+class SpaceTicksRow final : public QObject {
+public:
+    SpaceTicksRow(QObject *parent, std::function<bool()> toggle)
+        : QObject(parent)
+        , toggle_(std::move(toggle)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Space || key->key() == Qt::Key_Select) &&
+                !(key->modifiers() & ~Qt::KeypadModifier) && toggle_())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> toggle_;
+};
+
+} // namespace
+
+void MainWindow::set_up_table_view() {
+    QTreeView *view = ui->treeView;
+    // Long titles are shortened in the middle, where the tool tip holds them
+    // whole, so that the tick boxes and the progress stay in view.
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->installEventFilter(new SpaceTicksRow(view, [this] { return toggle_current_row(); }));
+
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, &MainWindow::show_table_menu);
+    view->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view->header(), &QWidget::customContextMenuRequested, this,
+            &MainWindow::show_header_menu);
+
+    const auto make_action = [&](const QString &text, const char *name, const QKeySequence &keys,
+                                 void (MainWindow::*slot)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            view->addAction(action);
+        }
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    cancel_action = make_action(u"Cancel"_s, "cancelDownloadAction", QKeySequence::Delete,
+                                &MainWindow::cancel_selected_downloads);
+    retry_action = make_action(u"Retry"_s, "retryDownloadAction", QKeySequence(u"Ctrl+R"_s),
+                               &MainWindow::retry_selected_downloads);
+    open_file_action =
+        make_action(u"Open file"_s, "openFileAction", {}, &MainWindow::open_selected_file);
+    show_in_folder_action = make_action(u"Show in folder"_s, "showInFolderAction", {},
+                                        &MainWindow::show_selected_in_folder);
+}
 
 void MainWindow::populate_window_list() {
     reinit_model();
 
-    const QString directory =
-        kestrune::record_text(settings_manager->settings(), "download_directory").value_or(u"./"_s);
+    const QString directory = kestrune::download_directory(settings_manager->settings());
+    table_directory = directory;
     // One listing of the download directory answers every row, as it stands
     // at this rebuild.
     kestrune::CompletionSnapshot disk;
-    const QBrush grey(QColor::fromString(u"grey"));
+    row_names = kestrune::distinct_file_names(video_entries);
+    row_keys.clear();
+    row_keys.reserve(video_entries.size());
+    rows_of_key.clear();
+    tick_anchor_row = -1;
 
-    for (const VideoEntry &entry : std::as_const(video_entries)) {
+    for (qsizetype i = 0; i < video_entries.size(); ++i) {
+        const VideoEntry &entry = video_entries.at(i);
         auto *check = new QStandardItem();
         check->setCheckable(true);
         auto *title = new QStandardItem(entry.title);
+        title->setFlags(TEXT_FLAGS);
+        title->setToolTip(entry.title);
         auto *link = new QStandardItem(entry.link);
-        const QString title_text = title->text();
-        const QString stem =
-            kestrune::target_path_stem(directory, DownloadThread::sanitize_filename(title_text));
+        link->setFlags(TEXT_FLAGS);
         auto *progress = new QStandardItem();
-        if (disk.is_download_complete(stem)) {
-            check->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
-            title->setForeground(grey);
-            check->setForeground(grey);
-            link->setForeground(grey);
-            progress->setText(u"Complete"_s);
-        }
+        progress->setFlags(TEXT_FLAGS);
+
+        const DownloadKey key{entry.link, kestrune::target_path_stem(directory, row_names.at(i))};
+        // A download of this run decides; only a video with none is judged
+        // by the disk, so a file whose audio is still being extracted is
+        // never taken for a finished one.
+        if (const kestrune::DownloadJob *job = downloads.job(key))
+            dress(check, title, link, progress, look_of(*job));
+        else if (disk.is_download_complete(key.stem))
+            dress(check, title, link, progress, {true, u"Complete"_s, {}});
         rootItem->appendRow({check, title, link, progress});
-        dl_path_correspondences.insert(title_text, stem);
+        row_keys.append(key);
+        rows_of_key.insert(key, int(i));
+        dl_path_correspondences.insert(entry.title, key.stem);
     }
 
-    ui->treeView->expandAll();
-    ui->treeView->show();
+    QTreeView *view = ui->treeView;
+    view->expandAll();
+    view->show();
     install_check_box_delegate();
-    for (int column = 0; column < 4; ++column)
-        ui->treeView->resizeColumnToContents(column);
+    QHeaderView *header = view->header();
+    // The title takes whatever width is left and elides; the other columns
+    // fit their contents.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(TITLE_COLUMN, QHeaderView::Stretch);
+    for (const int column : {CHECK_COLUMN, LINK_COLUMN, PROGRESS_COLUMN})
+        view->resizeColumnToContents(column);
+    view->setColumnWidth(PROGRESS_COLUMN,
+                         std::max(view->columnWidth(PROGRESS_COLUMN), MIN_PROGRESS_WIDTH));
     // Setting even the same sheet again re-polishes the view and throws away
     // its row layout, which for thousands of rows is the dearest part of a
     // rebuild; the sheet never changes, so it is set once.
     const QString indicator_rule = u"QTreeView::indicator:disabled { background-color: gray; }"_s;
-    if (ui->treeView->styleSheet() != indicator_rule)
-        ui->treeView->setStyleSheet(indicator_rule);
+    if (view->styleSheet() != indicator_rule)
+        view->setStyleSheet(indicator_rule);
 
     if (model->rowCount() > 0) {
         selectAllCheckBox->show();
         autoAdjustWindowWidth();
     }
+    update_download_button_state();
+}
+
+void MainWindow::retarget_rows(const QString &directory) {
+    table_directory = directory;
+    kestrune::CompletionSnapshot disk;
+    rows_of_key.clear();
+    for (int row = 0; row < row_keys.size(); ++row) {
+        row_keys[row].stem = kestrune::target_path_stem(directory, row_names.at(row));
+        rows_of_key.insert(row_keys.at(row), row);
+        show_row_state(row, disk);
+    }
+}
+
+void MainWindow::show_row_state(int row, kestrune::CompletionSnapshot &disk) {
+    const DownloadKey &key = row_keys.at(row);
+    RowLook look;
+    if (const kestrune::DownloadJob *job = downloads.job(key))
+        look = look_of(*job);
+    else if (disk.is_download_complete(key.stem))
+        look = {true, u"Complete"_s, {}};
+    dress(model->item(row, CHECK_COLUMN), model->item(row, TITLE_COLUMN),
+          model->item(row, LINK_COLUMN), model->item(row, PROGRESS_COLUMN), look);
+}
+
+void MainWindow::show_key_state(const DownloadKey &key) {
+    const kestrune::DownloadJob *job = downloads.job(key);
+    if (!job)
+        return;
+    const RowLook look = look_of(*job);
+    const auto rows = rows_of_key.equal_range(key);
+    for (auto row = rows.first; row != rows.second; ++row) {
+        dress(model->item(*row, CHECK_COLUMN), model->item(*row, TITLE_COLUMN),
+              model->item(*row, LINK_COLUMN), model->item(*row, PROGRESS_COLUMN), look);
+    }
 }
 
 void MainWindow::onSelectAllStateChanged(int state) {
     const bool tick = state == Qt::Checked;
-    // The disk decides, not the row's grey: a file finished since the last
-    // rebuild is skipped, and a greyed row whose file is gone gets ticked.
+    // The disk decides for a video with no download of this run, not the
+    // row's grey: a file finished since the last rebuild is skipped, and a
+    // greyed row whose file is gone gets ticked. A queued, running or
+    // finished download is not ticked again.
     kestrune::CompletionSnapshot disk;
+    QList<int> rows;
+    rows.reserve(model->rowCount());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const DownloadKey &key = row_keys.at(row);
+        if (const kestrune::DownloadJob *job = downloads.job(key)) {
+            if (job->state == DownloadState::Queued || job->state == DownloadState::Running ||
+                job->state == DownloadState::Complete)
+                continue;
+        } else if (disk.is_download_complete(key.stem)) {
+            continue;
+        }
+        rows.append(row);
+    }
+    set_row_ticks(rows, tick);
+}
+
+void MainWindow::set_row_ticks(const QList<int> &rows, bool tick) {
     {
         const QScopedValueRollback bulk(bulk_check_change, true);
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QString title = model->index(row, 1).data(Qt::DisplayRole).toString();
-            const auto stem = dl_path_correspondences.constFind(title);
-            if (stem != dl_path_correspondences.cend() && disk.is_download_complete(*stem))
-                continue;
-            QStandardItem *check = model->item(row, 0);
+        for (const int row : rows) {
+            QStandardItem *check = model->item(row, CHECK_COLUMN);
             check->setData(tick, Qt::DisplayRole);
             check->setData(static_cast<int>(tick ? Qt::Checked : Qt::Unchecked),
                            Qt::CheckStateRole);
@@ -88,15 +289,97 @@ void MainWindow::onSelectAllStateChanged(int state) {
     update_download_button_state();
 }
 
+void MainWindow::on_check_box_toggled(const QModelIndex &index, Qt::KeyboardModifiers modifiers) {
+    const int row = index.row();
+    if ((modifiers & Qt::ShiftModifier) && tick_anchor_row >= 0 &&
+        tick_anchor_row < model->rowCount() && tick_anchor_row != row) {
+        // The range takes the tick the clicked box now has; finished rows in
+        // between keep theirs.
+        const bool tick = model->item(row, CHECK_COLUMN)->checkState() == Qt::Checked;
+        QList<int> rows;
+        for (int each = std::min(row, tick_anchor_row); each <= std::max(row, tick_anchor_row);
+             ++each) {
+            if (model->item(each, CHECK_COLUMN)->flags() & Qt::ItemIsEditable)
+                rows.append(each);
+        }
+        set_row_ticks(rows, tick);
+    }
+    tick_anchor_row = row;
+}
+
+bool MainWindow::toggle_current_row() {
+    const QModelIndex current = ui->treeView->currentIndex();
+    if (!current.isValid())
+        return false;
+    QStandardItem *check = model->item(current.row(), CHECK_COLUMN);
+    if (!check || !(check->flags() & Qt::ItemIsEditable))
+        return true; // a finished row: the key is used up, nothing changes
+    set_row_ticks({current.row()}, check->checkState() != Qt::Checked);
+    tick_anchor_row = current.row();
+    return true;
+}
+
 void MainWindow::update_download_button_state() {
     if (bulk_check_change)
         return;
     bool ticked = false;
     for (int row = 0; row < model->rowCount() && !ticked; ++row) {
-        const QStandardItem *check = model->item(row, 0);
+        const QStandardItem *check = model->item(row, CHECK_COLUMN);
         ticked = check && check->checkState() == Qt::Checked;
     }
     ui->downloadSelectedVidsButton->setEnabled(ticked);
+}
+
+QList<int> MainWindow::acted_on_rows() const {
+    QList<int> rows;
+    for (const QModelIndex &index : ui->treeView->selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty() && ui->treeView->currentIndex().isValid())
+        rows.append(ui->treeView->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [this](int row) { return row < 0 || row >= row_keys.size(); }),
+               rows.end());
+    return rows;
+}
+
+void MainWindow::show_table_menu(const QPoint &position) {
+    bool cancellable = false;
+    bool retriable = false;
+    const QList<int> rows = acted_on_rows();
+    for (const int row : rows) {
+        const kestrune::DownloadJob *job = downloads.job(row_keys.at(row));
+        if (!job)
+            continue;
+        cancellable |= job->state == DownloadState::Queued || job->state == DownloadState::Running;
+        retriable |= job->state == DownloadState::Failed || job->state == DownloadState::Cancelled;
+    }
+    const bool one_file = rows.size() == 1 && !downloaded_file(rows.first()).isEmpty();
+    cancel_action->setEnabled(cancellable);
+    retry_action->setEnabled(retriable);
+    open_file_action->setEnabled(one_file);
+    show_in_folder_action->setEnabled(one_file);
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"tableMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions({cancel_action, retry_action});
+    menu->addSeparator();
+    menu->addActions({open_file_action, show_in_folder_action});
+    menu->popup(ui->treeView->viewport()->mapToGlobal(position));
+}
+
+void MainWindow::show_header_menu(const QPoint &position) {
+    QTreeView *view = ui->treeView;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"headerMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *link = menu->addAction(u"Link"_s);
+    link->setCheckable(true);
+    link->setChecked(!view->isColumnHidden(LINK_COLUMN));
+    connect(link, &QAction::toggled, view,
+            [view](bool shown) { view->setColumnHidden(LINK_COLUMN, !shown); });
+    menu->popup(view->header()->mapToGlobal(position));
 }
 
 int MainWindow::fitted_width(int total, int screen_width) {
@@ -107,8 +390,15 @@ int MainWindow::fitted_width(int total, int screen_width) {
 void MainWindow::autoAdjustWindowWidth() {
     const QTreeView *view = ui->treeView;
     int total = view->viewport()->sizeHint().width();
-    for (int column = 0; column < model->columnCount(); ++column)
-        total += view->columnWidth(column);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (view->isColumnHidden(column))
+            continue;
+        // The title stretches to what is left, so its own wish is asked.
+        const QAbstractItemView *items = view;
+        total += column == TITLE_COLUMN ? std::max(items->sizeHintForColumn(column),
+                                                   view->header()->sectionSizeHint(column))
+                                        : view->columnWidth(column);
+    }
     // The scroll bar counts three times whether it is shown or not: room for
     // it and a margin on either side.
     total += 3 * view->verticalScrollBar()->width();
@@ -120,24 +410,12 @@ void MainWindow::autoAdjustWindowWidth() {
     keep_on_screen();
 }
 
-void MainWindow::update_progress(const ProgressReport &report) {
-    bool ok = false;
-    const int row = report.index.toInt(&ok);
-    // A download started from an earlier, longer list can report a row that
-    // no longer exists; writing it would add a row with only a progress item.
-    if (!ok || row < 0 || row >= model->rowCount())
-        return;
-    auto *cell = new QStandardItem(report.progress);
-    if (report.tool_tip)
-        cell->setToolTip(*report.tool_tip);
-    model->setItem(row, 3, cell);
-    ui->treeView->viewport()->update();
-}
-
 void MainWindow::install_check_box_delegate() {
     // The view does not own its delegates; the old one may be released only
     // once the new one has taken its place.
     auto fresh = std::make_unique<CheckBoxDelegate>();
+    connect(fresh.get(), &CheckBoxDelegate::checkBoxToggled, this,
+            &MainWindow::on_check_box_toggled);
     ui->treeView->setItemDelegateForColumn(0, fresh.get());
     check_box_delegate = std::move(fresh);
 }

@@ -56,8 +56,18 @@ void ProgressDelegate::initStyleOption(QStyleOptionViewItem *option,
     else
         return;
     const QStyle *style = option->widget ? option->widget->style() : QApplication::style();
-    option->icon = style->standardIcon(icon, nullptr, option->widget);
+    option->icon = icon_of(icon, style, option->widget);
     option->features |= QStyleOptionViewItem::HasDecoration;
     const int side = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, option->widget);
     option->decorationSize = QSize(side, side);
+}
+
+const QIcon &ProgressDelegate::icon_of(QStyle::StandardPixmap which, const QStyle *style,
+                                       const QWidget *widget) const {
+    if (icon_style_ != style) {
+        icon_style_ = style;
+        complete_icon_ = style->standardIcon(QStyle::SP_DialogApplyButton, nullptr, widget);
+        failed_icon_ = style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, widget);
+    }
+    return which == QStyle::SP_DialogApplyButton ? complete_icon_ : failed_icon_;
 }

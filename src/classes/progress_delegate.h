@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QIcon>
+#include <QPointer>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -20,4 +23,14 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    // The view asks for a size hint of every row it lays out; decoding the
+    // style's icon each time made a rebuild of a long table several times
+    // dearer. The icons are kept per style.
+    const QIcon &icon_of(QStyle::StandardPixmap which, const QStyle *style,
+                         const QWidget *widget) const;
+    mutable QPointer<const QStyle> icon_style_;
+    mutable QIcon complete_icon_;
+    mutable QIcon failed_icon_;
 };

@@ -13,14 +13,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <csignal>
 
@@ -28,13 +32,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Ending { Succeed, Fail, Hang };
+enum class Ending { Succeed, Fail, Hang, FailAfterFile };
 
-// One fake download of any address. Flags: "started-<address>" and
+// The steps of one fake download. Flags: "started-<address>" and
 // "engine-<process id>" appear when it starts, "ended-<address>" just before
 // it exits, and "release-<address>" (made by the test) lets it go on; a
 // hanging one starts a child and leaves its process id in "child-<address>".
-QJsonObject download_scenario(const QString &flags, Ending ending) {
+// FailAfterFile leaves the finished video file in place and then fails, as an
+// audio extraction that goes wrong does.
+QJsonObject download_rule(const QString &flags, Ending ending) {
     const QString flag = flags + u"/%1-{address}"_s;
     QJsonArray steps{
         QJsonObject{{u"write"_s, flag.arg(u"started"_s)}, {u"text"_s, u""_s}},
@@ -43,6 +49,11 @@ QJsonObject download_scenario(const QString &flags, Ending ending) {
         out_step(u"kestrune-progress:{\"status\": \"downloading\", \"_percent_str\": \" 50.0%\", "
                  "\"speed\": 1048576, \"eta\": 7}"_s),
     };
+    if (ending == Ending::FailAfterFile) {
+        steps.append(QJsonObject{{u"rename"_s, u"{output}.part"_s}, {u"to"_s, u"{output}"_s}});
+        steps.append(out_step(u"kestrune-progress:{\"status\": \"downloading\", "
+                              "\"_percent_str\": \"100.0%\"}"_s));
+    }
     if (ending == Ending::Hang) {
         // Like yt-dlp with FFmpeg running: a child that must die with it.
         steps.append(QJsonObject{{u"spawn"_s, QJsonArray{u"sleep"_s, u"600"_s}},
@@ -56,8 +67,19 @@ QJsonObject download_scenario(const QString &flags, Ending ending) {
     else
         steps.append(err_step(u"ERROR: fake failure of {address}"_s));
     steps.append(QJsonObject{{u"write"_s, flag.arg(u"ended"_s)}, {u"text"_s, u""_s}});
-    return QJsonObject{{u"default"_s, QJsonObject{{u"steps"_s, steps},
-                                                  {u"exit"_s, ending == Ending::Succeed ? 0 : 1}}}};
+    return {{u"steps"_s, steps}, {u"exit"_s, ending == Ending::Succeed ? 0 : 1}};
+}
+
+// Every address downloads the same way, except those given their own ending.
+QJsonObject download_scenario(const QString &flags, Ending ending,
+                              const QMap<QString, Ending> &exceptions = {}) {
+    QJsonArray rules;
+    for (auto each = exceptions.cbegin(); each != exceptions.cend(); ++each) {
+        QJsonObject rule = download_rule(flags, each.value());
+        rule.insert(u"address"_s, each.key());
+        rules.append(rule);
+    }
+    return {{u"rules"_s, rules}, {u"default"_s, download_rule(flags, ending)}};
 }
 
 // Addresses whose fake download has started, in no particular order.
@@ -99,12 +121,30 @@ QString output_argument(const QStringList &call) {
     return at >= 0 && at + 1 < call.size() ? call.at(at + 1) : QString();
 }
 
-bool all_finished(const MainWindow &window) {
-    for (const auto &worker : window.dl_threads) {
-        if (!worker->isFinished())
-            return false;
+QPushButton *download_button(MainWindow &window) {
+    return window.findChild<QPushButton *>(u"downloadSelectedVidsButton"_s);
+}
+
+QString progress(const MainWindow &window, int row) {
+    return window.model->item(row, 3)->text();
+}
+
+QString summary(const MainWindow &window) {
+    return window.findChild<QLabel *>(u"queueSummaryLabel"_s)->text();
+}
+
+// Makes the rows the current selection and triggers one of the table's
+// context-menu steps on them.
+void act_on_rows(MainWindow &window, const QList<int> &rows, const char *action) {
+    auto *view = window.findChild<QTreeView *>(u"treeView"_s);
+    view->selectionModel()->clear();
+    for (const int row : rows) {
+        view->selectionModel()->select(window.model->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    return true;
+    auto *step = window.findChild<QAction *>(QString::fromLatin1(action));
+    QVERIFY(step);
+    step->trigger();
 }
 
 // The child process of the quitting test: lists the videos, downloads them
@@ -121,8 +161,9 @@ int run_quitting_child(int argc, char **argv) {
     {
         const auto window = window_listing(numbered_videos(rows));
         window->show();
-        window->ui->downloadSelectedVidsButton->click();
-        if (window->dl_threads.size() != std::size_t(rows))
+        download_button(*window)->click();
+        // Waiting downloads are no threads.
+        if (window->download_thread_count() != std::min(rows, 3))
             return 3;
 
         QTimer poll;
@@ -165,71 +206,232 @@ private Q_SLOTS:
         const auto window = window_listing(numbered_videos(2));
         for (int row = 0; row < 2; ++row)
             window->model->item(row, 0)->setCheckState(Qt::Unchecked);
-        window->vid_dl_indexes = {7};
+        QVERIFY(!download_button(*window)->isEnabled());
         window->dl_vids();
-        QVERIFY(window->vid_dl_indexes.isEmpty());
-        QVERIFY(window->dl_threads.empty());
+        QVERIFY(window->downloads_idle());
+        QCOMPARE(window->download_thread_count(), 0);
+        QCOMPARE(progress(*window, 0), QString());
+        QCOMPARE(summary(*window), QString());
     }
 
-    void fourth_starts_when_first_ends_data() {
+    // Waiting rows say "Queued" and start top to bottom, three at a time;
+    // a freed place goes to the next row whether the download ended well or
+    // not, and the row shows how it ended.
+    void queue_starts_in_table_order_data() {
         QTest::addColumn<bool>("succeed");
         QTest::addRow("first succeeds") << true;
         QTest::addRow("first fails") << false;
     }
 
-    void fourth_starts_when_first_ends() {
+    void queue_starts_in_table_order() {
         QFETCH(bool, succeed);
         QTemporaryDir out;
         QTemporaryDir flags;
         QVERIFY(out.isValid() && flags.isValid());
-        fake->set_scenario(
-            download_scenario(flags.path(), succeed ? Ending::Succeed : Ending::Fail));
+        fake->set_scenario(download_scenario(
+            flags.path(), Ending::Succeed, {{u"a2"_s, succeed ? Ending::Succeed : Ending::Fail}}));
         SettingsManager::instance().set_settings(settings_for(out.path()));
-        const auto window = window_listing(numbered_videos(4));
+        const auto window = window_listing(numbered_videos(6));
 
-        window->ui->downloadSelectedVidsButton->click();
-        QCOMPARE(window->vid_dl_indexes, QList<int>({0, 1, 2, 3}));
-        QCOMPARE(window->dl_threads.size(), std::size_t(4));
+        download_button(*window)->click();
+        QCOMPARE(window->download_thread_count(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
-        // Progress of the running ones reaches their rows.
-        QTRY_COMPARE_WITH_TIMEOUT(window->model->item(0, 3)->text().isEmpty() +
-                                      window->model->item(1, 3)->text().isEmpty() +
-                                      window->model->item(2, 3)->text().isEmpty() +
-                                      window->model->item(3, 3)->text().isEmpty(),
-                                  1, 30'000);
-        for (int row = 0; row < 4; ++row) {
-            const QStandardItem *cell = window->model->item(row, 3);
-            if (!cell->text().isEmpty())
-                QCOMPARE(cell->toolTip(), u"1.0 MiB/s, 00:07 left"_s);
+        QStringList first_three = flagged(flags.path(), u"started"_s);
+        first_three.sort();
+        QCOMPARE(first_three, QStringList({u"a1"_s, u"a2"_s, u"a3"_s}));
+        for (int row = 0; row < 3; ++row) {
+            QTRY_COMPARE_WITH_TIMEOUT(progress(*window, row), u"50.0 %"_s, 30'000);
+            QCOMPARE(window->model->item(row, 3)->toolTip(), u"1.0 MiB/s, 00:07 left"_s);
         }
-        // The fourth stays back for as long as the three run.
-        QTest::qWait(1500);
-        const QStringList running = flagged(flags.path(), u"started"_s);
-        QCOMPARE(running.size(), 3);
+        for (int row = 3; row < 6; ++row)
+            QCOMPARE(progress(*window, row), u"Queued"_s);
+        QCOMPARE(summary(*window), u"3 downloading · 3 queued · 0 done · 0 failed"_s);
+        QCOMPARE(window->windowTitle(), u"25 % · Kestrune"_s);
+        // The others stay back for as long as the three run.
+        QTest::qWait(1000);
+        QCOMPARE(flagged(flags.path(), u"started"_s).size(), 3);
 
-        const QString first = running.first();
-        const int first_row = first.mid(1).toInt() - 1;
-        release(flags.path(), first);
+        release(flags.path(), u"a2"_s);
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 4, 30'000);
-        QVERIFY(flagged(flags.path(), u"ended"_s).contains(first));
-        QCOMPARE(flagged(flags.path(), u"ended"_s).size(), 1);
+        QVERIFY(flagged(flags.path(), u"started"_s).contains(u"a4"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), succeed ? u"Complete"_s : u"Failed"_s,
+                                  30'000);
+        if (!succeed)
+            QCOMPARE(window->model->item(1, 3)->toolTip(), u"fake failure of a2"_s);
+        release(flags.path(), u"a3"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 5, 30'000);
+        QVERIFY(flagged(flags.path(), u"started"_s).contains(u"a5"_s));
 
-        if (succeed) {
-            QTRY_COMPARE_WITH_TIMEOUT(window->model->item(first_row, 3)->text(), u"Complete"_s,
-                                      30'000);
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(window->model->item(first_row, 3)->text(), u"Failed"_s,
-                                      30'000);
-            QCOMPARE(window->model->item(first_row, 3)->toolTip(), u"fake failure of "_s + first);
-        }
-
-        for (const QString &address : flagged(flags.path(), u"started"_s))
-            release(flags.path(), address);
-        QTRY_VERIFY_WITH_TIMEOUT(all_finished(*window), 30'000);
-        QCOMPARE(window->download_semaphore.available(), 3);
+        for (int i = 1; i <= 6; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
+        QCOMPARE(summary(*window), succeed ? u"0 downloading · 0 queued · 6 done · 0 failed"_s
+                                           : u"0 downloading · 0 queued · 5 done · 1 failed"_s);
+        QCOMPARE(window->windowTitle(), u"Kestrune"_s);
+        QCOMPARE(fake->calls().size(), 6);
     }
 
-    void settings_saved_while_waiting_do_not_reach_waiting_workers() {
+    // A finished download changes its own row only: ticks, "Failed" marks
+    // and the other rows' bars stay, the rows are the same items (no
+    // rebuild), and the finished row is grey, locked and unticked.
+    void completion_touches_only_its_row() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(
+            download_scenario(flags.path(), Ending::Succeed, {{u"a2"_s, Ending::Fail}}));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(5));
+        for (int row = 3; row < 5; ++row)
+            window->model->item(row, 0)->setCheckState(Qt::Unchecked);
+
+        window->dl_vids();
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
+        release(flags.path(), u"a2"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), u"Failed"_s, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 2), u"50.0 %"_s, 30'000);
+        window->model->item(4, 0)->setCheckState(Qt::Checked);
+        const QStandardItem *bar = window->model->item(2, 3);
+
+        release(flags.path(), u"a1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"Complete"_s, 30'000);
+        QCOMPARE(window->model->item(0, 0)->flags(), Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
+        QCOMPARE(window->model->item(0, 0)->checkState(), Qt::Unchecked);
+        QCOMPARE(window->model->item(0, 1)->foreground().color(), QColor(128, 128, 128));
+        QCOMPARE(progress(*window, 1), u"Failed"_s);
+        QCOMPARE(window->model->item(1, 0)->checkState(), Qt::Checked);
+        QCOMPARE(window->model->item(2, 3), bar);
+        QCOMPARE(progress(*window, 2), u"50.0 %"_s);
+        QCOMPARE(window->model->item(4, 0)->checkState(), Qt::Checked);
+        QCOMPARE(progress(*window, 4), QString());
+
+        release(flags.path(), u"a3"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
+    }
+
+    // A new list while three downloads run and two wait: every report finds
+    // its own video's row in the new list, or none, and the videos missing
+    // from the list go on and count in the summary.
+    void new_list_during_downloads() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(5));
+        window->dl_vids();
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), u"50.0 %"_s, 30'000);
+
+        // The same videos at other places, among others that are on disk or
+        // new, and a list shorter than the rows of the old downloads.
+        QFile(out.filePath(u"On_Disk.mp4"_s)).open(QIODevice::WriteOnly);
+        window->handle_video_list({{u"On Disk"_s, u"b1"_s},
+                                   {u"Video 4"_s, u"a4"_s},
+                                   {u"Video 2"_s, u"a2"_s},
+                                   {u"New"_s, u"b2"_s}});
+        QCOMPARE(progress(*window, 0), u"Complete"_s);
+        QCOMPARE(progress(*window, 1), u"Queued"_s);
+        QCOMPARE(progress(*window, 2), u"50.0 %"_s);
+        QCOMPARE(progress(*window, 3), QString());
+        QVERIFY(!download_button(*window)->isEnabled());
+
+        // Ticking a video that is under way queues nothing more.
+        window->model->item(2, 0)->setCheckState(Qt::Checked);
+        window->dl_vids();
+        QCOMPARE(window->download_thread_count(), 3);
+        QCOMPARE(summary(*window), u"3 downloading · 2 queued · 0 done · 0 failed"_s);
+
+        // a1 is in no row: it ends, a4 starts in its row of the new list.
+        release(flags.path(), u"a1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), u"50.0 %"_s, 30'000);
+        QCOMPARE(progress(*window, 0), u"Complete"_s);
+        QCOMPARE(progress(*window, 3), QString());
+        QCOMPARE(summary(*window), u"3 downloading · 1 queued · 1 done · 0 failed"_s);
+
+        release(flags.path(), u"a2"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 2), u"Complete"_s, 30'000);
+        for (int i = 1; i <= 5; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
+        QCOMPARE(progress(*window, 1), u"Complete"_s);
+        QCOMPARE(progress(*window, 3), QString());
+        QCOMPARE(progress(*window, 0), u"Complete"_s);
+        QCOMPARE(summary(*window), u"0 downloading · 0 queued · 5 done · 0 failed"_s);
+
+        // Back to the first list: its finished rows say so, from the queue.
+        window->handle_video_list(numbered_videos(5));
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(progress(*window, row), u"Complete"_s);
+    }
+
+    // Audio only: the video file is there without ".part" while FFmpeg
+    // extracts, yet the row is not complete; when extraction fails, the row
+    // says "Failed" and is not greyed.
+    void audio_extraction_is_not_completion() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::FailAfterFile));
+        SettingsManager::instance().set_settings(settings_for(out.path(), true));
+        const auto window = window_listing(numbered_videos(1));
+        window->dl_vids();
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"100.0 %"_s, 30'000);
+        QVERIFY(QFile::exists(out.filePath(u"Video_1.mp4"_s)));
+        window->populate_window_list();
+        QCOMPARE(progress(*window, 0), u"100.0 %"_s);
+        window->selectAllCheckBox->setChecked(true);
+        QCOMPARE(window->model->item(0, 0)->checkState(), Qt::Unchecked);
+
+        release(flags.path(), u"a1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"Failed"_s, 30'000);
+        QVERIFY(window->model->item(0, 0)->flags() & Qt::ItemIsEditable);
+        QCOMPARE(window->model->item(0, 1)->foreground().style(), Qt::NoBrush);
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
+    }
+
+    // Cancel stops a running download (engine and its child, .part kept) or
+    // takes a waiting one out of the line; Retry queues either again.
+    void cancel_and_retry() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(
+            download_scenario(flags.path(), Ending::Succeed, {{u"a1"_s, Ending::Hang}}));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(5));
+        window->dl_vids();
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"child"_s).size(), 1, 30'000);
+
+        act_on_rows(*window, {4}, "cancelDownloadAction");
+        QCOMPARE(progress(*window, 4), u"Cancelled"_s);
+        act_on_rows(*window, {0}, "cancelDownloadAction");
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"Cancelled"_s, 30'000);
+        QFile child_pid(flags.filePath(u"child-a1"_s));
+        QVERIFY(child_pid.open(QIODevice::ReadOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(!process_alive(child_pid.readAll().trimmed().toLongLong()),
+                                 10'000);
+        QVERIFY(QFile::exists(out.filePath(u"Video_1.mp4.part"_s)));
+        // Its place went to the next in line; the cancelled one did not run.
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 4, 30'000);
+        QVERIFY(!flagged(flags.path(), u"started"_s).contains(u"a5"_s));
+        QCOMPARE(summary(*window), u"3 downloading · 0 queued · 0 done · 0 failed · 2 cancelled"_s);
+
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        act_on_rows(*window, {0, 4}, "retryDownloadAction");
+        QCOMPARE(progress(*window, 0), u"Queued"_s);
+        QCOMPARE(progress(*window, 4), u"Queued"_s);
+        QCOMPARE(summary(*window), u"3 downloading · 2 queued · 0 done · 0 failed"_s);
+        QFile::remove(flags.filePath(u"started-a1"_s));
+        for (int i = 1; i <= 5; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 60'000);
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(progress(*window, row), u"Complete"_s);
+        QVERIFY(QFile::exists(out.filePath(u"Video_1.mp4"_s)));
+    }
+
+    void settings_saved_while_waiting_do_not_reach_waiting_downloads() {
         QTemporaryDir before;
         QTemporaryDir after;
         QTemporaryDir flags;
@@ -246,48 +448,51 @@ private Q_SLOTS:
         store.set_settings(saved);
         for (int i = 1; i <= 4; ++i)
             release(flags.path(), u"a%1"_s.arg(i));
-        QTRY_VERIFY_WITH_TIMEOUT(all_finished(*window), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
 
         const QList<QStringList> calls = fake->calls();
         QCOMPARE(calls.size(), 4);
         for (const QStringList &call : calls)
             QVERIFY2(output_argument(call).startsWith(before.path()), qPrintable(call.join(u' ')));
 
-        // A later press takes the new settings.
-        QTRY_VERIFY_WITH_TIMEOUT(window->active_download_stems.isEmpty(), 10'000);
+        // A later press takes the new settings; the rows follow the new
+        // directory, where nothing is finished yet.
         QFile::remove(flags.filePath(u"started-a1"_s));
         window->model->item(0, 0)->setCheckState(Qt::Checked);
         window->dl_vids();
-        QTRY_VERIFY_WITH_TIMEOUT(all_finished(*window), 30'000);
+        QCOMPARE(progress(*window, 1), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
         QCOMPARE(output_argument(fake->calls().constLast()), after.filePath(u"Video_1.%(ext)s"_s));
+        QCOMPARE(progress(*window, 0), u"Complete"_s);
     }
 
-    // Titles that sanitise alike, and a second press while the first runs,
-    // never give two engines on one file.
-    void one_download_per_target_stem() {
+    // Different videos whose titles sanitise alike get files of their own;
+    // a second press while one runs does not start it twice.
+    void same_title_videos_get_two_files() {
         QTemporaryDir out;
         QTemporaryDir flags;
         QVERIFY(out.isValid() && flags.isValid());
         fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
         SettingsManager::instance().set_settings(settings_for(out.path()));
-        const auto window =
-            window_listing({{u"Same: Title"_s, u"a1"_s}, {u"Same Title"_s, u"a2"_s}});
+        // Bare identifiers, so that the addresses can name flag files.
+        const QString first = u"AAAAAAAAAAA"_s;
+        const QString second = u"BBBBBBBBBBB"_s;
+        const auto window = window_listing(
+            {{u"Same: Title"_s, first}, {u"Same Title"_s, second}, {u"Alone"_s, u"a3"_s}});
 
         window->dl_vids();
         window->dl_vids();
-        QCOMPARE(window->vid_dl_indexes, QList<int>({0, 1}));
-        QCOMPARE(window->dl_threads.size(), std::size_t(1));
-        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s), QStringList{u"a1"_s},
-                                  30'000);
-        release(flags.path(), u"a1"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(all_finished(*window), 30'000);
-        QTRY_VERIFY_WITH_TIMEOUT(window->active_download_stems.isEmpty(), 10'000);
-
-        // Once it has ended, the stem may be downloaded again.
-        tick_all(*window);
-        window->dl_vids();
-        QCOMPARE(window->dl_threads.size(), std::size_t(2));
-        QTRY_VERIFY_WITH_TIMEOUT(all_finished(*window), 30'000);
+        QCOMPARE(window->download_thread_count(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
+        for (const QString &address : {first, second, u"a3"_s})
+            release(flags.path(), address);
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
+        QCOMPARE(fake->calls().size(), 3);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 QStringList({u"Alone.mp4"_s, u"Same_Title_AAAAAAAAAAA.mp4"_s,
+                              u"Same_Title_BBBBBBBBBBB.mp4"_s}));
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(progress(*window, row), u"Complete"_s);
     }
 
     // Quitting in the middle: every engine and what it started is stopped,

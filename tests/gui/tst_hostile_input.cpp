@@ -79,14 +79,12 @@ class TestHostileInput : public QObject {
     // download ended.
     static void download(MainWindow &window, const VideoEntry &video, const QString &edited_link) {
         window.reinit_model();
-        window.video_entries = {video};
+        window.video_entries = {{video.title, edited_link.isNull() ? video.link : edited_link}};
         window.populate_window_list();
-        if (!edited_link.isNull())
-            window.model->item(0, 2)->setText(edited_link);
         window.model->item(0, 0)->setCheckState(Qt::Checked);
         window.dl_vids();
-        QCOMPARE(window.dl_threads.size(), std::size_t(1));
-        QTRY_VERIFY_WITH_TIMEOUT(window.dl_threads.front()->isFinished(), 60'000);
+        QCOMPARE(window.download_thread_count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window.downloads_idle(), 60'000);
         // The row's last word arrives through the queued signals.
         QTRY_VERIFY_WITH_TIMEOUT(!window.model->item(0, 3)->text().isEmpty(), 30'000);
     }

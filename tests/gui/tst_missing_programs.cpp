@@ -52,11 +52,7 @@ private:
 };
 
 bool all_finished(const MainWindow &window) {
-    for (const auto &worker : window.dl_threads) {
-        if (!worker->isFinished())
-            return false;
-    }
-    return true;
+    return window.downloads_idle();
 }
 
 } // namespace
@@ -130,7 +126,9 @@ private Q_SLOTS:
             for (int row = 0; row < 2; ++row)
                 window.model->item(row, 0)->setCheckState(Qt::Checked);
             window.ui->downloadSelectedVidsButton->click();
-            QCOMPARE(window.dl_threads.size(), std::size_t(2 * (press + 1)));
+            QCOMPARE(window.download_queue().summary().running +
+                         window.download_queue().summary().queued,
+                     2);
             QTRY_VERIFY_WITH_TIMEOUT(all_finished(window), 30000);
             for (int row = 0; row < 2; ++row)
                 QTRY_COMPARE_WITH_TIMEOUT(window.model->item(row, 3)->text(), u"Failed"_s, 30000);

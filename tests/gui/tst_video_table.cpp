@@ -10,6 +10,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -84,7 +88,9 @@ private Q_SLOTS:
         QVERIFY(first);
         QCOMPARE(window.ui->treeView->itemDelegateForColumn(0), first.data());
 
+        // The same video listed twice, under titles that sanitise alike.
         window.video_entries = entries_for({u"Done Video"_s, u"Half"_s, u"Done: Video"_s});
+        window.video_entries[2].link = window.video_entries[0].link;
         window.populate_window_list();
 
         QStandardItemModel &model = *window.model;
@@ -106,8 +112,7 @@ private Q_SLOTS:
         QCOMPARE(model.item(1, 2)->text(), window.video_entries[1].link);
         QVERIFY(model.item(1, 3)->text().isEmpty());
 
-        // The two titles sanitise alike and share one stem, but keep their
-        // own entries.
+        // One video, one stem, but each title keeps its own entry.
         const QString stem = downloads.path() + u"/Done_Video"_s;
         QCOMPARE(window.dl_path_correspondences.value(u"Done Video"_s), stem);
         QCOMPARE(window.dl_path_correspondences.value(u"Done: Video"_s), stem);
@@ -143,9 +148,8 @@ private Q_SLOTS:
         QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
         QCOMPARE(window.model->item(1, 0)->checkState(), Qt::Unchecked);
         QVERIFY(window.model->item(1, 3)->text().isEmpty());
-        // The rebuild itself changes no item, so "Download" keeps its state
-        // until the next change.
-        QVERIFY(download_button(window)->isEnabled());
+        // Nothing is ticked in a new table, so there is nothing to download.
+        QVERIFY(!download_button(window)->isEnabled());
         QCOMPARE(window.dl_path_correspondences.value(u"A"_s), other.path() + u"/A"_s);
 
         // An empty list leaves the headers only; "Select All" hides and the
@@ -164,16 +168,14 @@ private Q_SLOTS:
         MainWindow window;
         window.reinit_model();
         window.video_entries =
-            entries_for({u"Gone"_s, u"Finished Later"_s, u"Fresh"_s, u"Edited"_s});
+            entries_for({u"Gone"_s, u"Finished Later"_s, u"Fresh"_s, u"Other"_s});
         window.populate_window_list();
         QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
         QVERIFY(!download_button(window)->isEnabled());
 
-        // Since the rebuild: one file was deleted, another finished, and a
-        // title was edited in place (it has no stem, so it is not complete).
+        // Since the rebuild: one file was deleted and another finished.
         QVERIFY(downloads.remove(u"Gone.mp4"_s));
         touch(downloads, {u"Finished_Later.mkv"_s});
-        window.model->item(3, 1)->setText(u"Edited in place"_s);
 
         window.selectAllCheckBox->setChecked(true);
         const QList<bool> ticked{true, false, true, true};
@@ -262,59 +264,118 @@ private Q_SLOTS:
 
         const QTreeView *view = window.ui->treeView;
         int total = -1; // a plain viewport has no size hint
-        for (int column = 0; column < 4; ++column)
+        for (int column : {0, 2, 3})
             total += view->columnWidth(column);
+        // The title stretches into whatever is left, so its wish counts.
+        const QAbstractItemView *items = view;
+        total += std::max(items->sizeHintForColumn(1), view->header()->sectionSizeHint(1));
         total += 3 * view->verticalScrollBar()->width() + 2 * view->frameWidth();
         QVERIFY(total > window.minimumSizeHint().width());
         QCOMPARE(total > 1365, capped);
         QCOMPARE(window.width(), capped ? 1365 : total);
     }
 
-    void progress_report_lands_in_its_row_data() {
-        QTest::addColumn<QString>("index");
-        QTest::addColumn<int>("row");
-        QTest::addRow("row 2") << u"2"_s << 2;
-        QTest::addRow("row 0") << u"0"_s << 0;
-        QTest::addRow("past the last row") << u"3"_s << -1;
-        QTest::addRow("far past") << u"4000"_s << -1;
-        QTest::addRow("negative") << u"-1"_s << -1;
-        QTest::addRow("not a number") << u"two"_s << -1;
-    }
-
-    void progress_report_lands_in_its_row() {
-        QFETCH(QString, index);
-        QFETCH(int, row);
+    // Titles and links are read, never edited; a long title is shortened in
+    // the middle and whole in its tool tip.
+    void texts_are_read_only() {
         MainWindow window;
         window.reinit_model();
-        window.video_entries = entries_for({u"A"_s, u"B"_s, u"C"_s});
+        const QString title = QString(300, u'W') + u" end"_s;
+        window.video_entries = entries_for({title});
         window.populate_window_list();
+        auto *view = window.findChild<QTreeView *>(u"treeView"_s);
+        QVERIFY(view);
+        QCOMPARE(view->textElideMode(), Qt::ElideMiddle);
+        for (int column : {1, 2, 3})
+            QVERIFY(!(window.model->item(0, column)->flags() & Qt::ItemIsEditable));
+        QCOMPARE(window.model->item(0, 1)->toolTip(), title);
 
-        window.update_progress(ProgressReport{index, u"45.3 %"_s});
-        QCOMPARE(window.model->rowCount(), 3);
-        for (int r = 0; r < 3; ++r) {
-            for (int column = 0; column < 4; ++column)
-                QVERIFY(window.model->item(r, column));
-            QCOMPARE(window.model->item(r, 3)->text(), r == row ? u"45.3 %"_s : QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The stretching title leaves the tick and the progress in view.
+        QVERIFY(view->columnViewportPosition(3) + view->columnWidth(3) <=
+                view->viewport()->width());
+        const QRect cell = view->visualRect(window.model->index(0, 1));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(!view->viewport()->findChild<QLineEdit *>());
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    }
+
+    // Shift-click ticks the range from the last box clicked; Space ticks the
+    // current row whatever column is current; a finished row is skipped.
+    void ticks_by_range_and_space() {
+        touch(downloads, {u"C.mp4"_s});
+        MainWindow window;
+        window.reinit_model();
+        window.video_entries = entries_for({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s});
+        window.populate_window_list();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *view = window.findChild<QTreeView *>(u"treeView"_s);
+        const auto box_of = [&](int row) {
+            QStyleOptionViewItem option;
+            option.rect = view->visualRect(window.model->index(row, 0));
+            return window.check_box_delegate->getCheckBoxRect(option).center();
+        };
+        const auto ticks = [&] {
+            QString marks;
+            for (int row = 0; row < 5; ++row)
+                marks += window.model->item(row, 0)->checkState() == Qt::Checked ? u'x' : u'.';
+            return marks;
+        };
+
+        // A release inside the box, as the view hands it to the delegate.
+        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+            QStyleOptionViewItem option;
+            option.rect = view->visualRect(window.model->index(row, 0));
+            QMouseEvent release(QEvent::MouseButtonRelease, box_of(row),
+                                view->viewport()->mapToGlobal(box_of(row)), Qt::LeftButton,
+                                Qt::NoButton, modifiers);
+            QVERIFY(window.check_box_delegate->editorEvent(&release, window.model.get(), option,
+                                                           window.model->index(row, 0)));
+        };
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box_of(0));
+        QCOMPARE(ticks(), u"x...."_s);
+        click(3, Qt::ShiftModifier);
+        QCOMPARE(ticks(), u"xx.x."_s);
+        // Unticking row 1 unticks the range back to the last box, row 3.
+        click(1, Qt::ShiftModifier);
+        QCOMPARE(ticks(), u"x...."_s);
+        click(4, Qt::ShiftModifier);
+        QCOMPARE(ticks(), u"xx.xx"_s);
+        QVERIFY(download_button(window)->isEnabled());
+
+        view->setFocus();
+        view->setCurrentIndex(window.model->index(4, 1));
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ticks(), u"xx.x."_s);
+        view->setCurrentIndex(window.model->index(2, 3));
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ticks(), u"xx.x."_s);
+        view->setCurrentIndex(window.model->index(0, 2));
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ticks(), u".x.x."_s);
+    }
+
+    void link_column_hidden_from_the_header_menu() {
+        MainWindow window;
+        window.reinit_model();
+        window.video_entries = entries_for({u"A"_s});
+        window.populate_window_list();
+        auto *view = window.findChild<QTreeView *>(u"treeView"_s);
+        for (const bool shown : {false, true}) {
+            Q_EMIT view->header()->customContextMenuRequested(QPoint(5, 5));
+            auto *menu = window.findChild<QMenu *>(u"headerMenu"_s);
+            QVERIFY(menu);
+            QCOMPARE(menu->actions().size(), 1);
+            QAction *link = menu->actions().first();
+            QCOMPARE(link->text(), u"Link"_s);
+            QCOMPARE(link->isChecked(), !shown);
+            link->trigger();
+            QCOMPARE(view->isColumnHidden(2), !shown);
+            menu->close();
+            QTRY_VERIFY(!window.findChild<QMenu *>(u"headerMenu"_s));
         }
-    }
-
-    // Speed and time left show as the cell's tool tip; the cell's text is
-    // the percentage alone, and a report without them leaves no tool tip
-    // from an earlier one behind.
-    void progress_report_carries_its_tool_tip() {
-        MainWindow window;
-        window.reinit_model();
-        window.video_entries = entries_for({u"A"_s, u"B"_s});
-        window.populate_window_list();
-
-        window.update_progress(ProgressReport{u"1"_s, u"45.3 %"_s, u"2.4 MiB/s, 00:12 left"_s});
-        QCOMPARE(window.model->item(1, 3)->text(), u"45.3 %"_s);
-        QCOMPARE(window.model->item(1, 3)->toolTip(), u"2.4 MiB/s, 00:12 left"_s);
-        QCOMPARE(window.model->item(1, 3)->data(Qt::DisplayRole).toString(), u"45.3 %"_s);
-
-        window.update_progress(ProgressReport{u"1"_s, u"46.0 %"_s, std::nullopt});
-        QCOMPARE(window.model->item(1, 3)->text(), u"46.0 %"_s);
-        QVERIFY(!window.model->item(1, 3)->data(Qt::ToolTipRole).isValid());
     }
 };
 

@@ -123,7 +123,6 @@ private Q_SLOTS:
             QVERIFY2(event.endsWith(u" %"_s), qPrintable(event));
         QCOMPARE(entries_of(out.path()), QStringList{u"Clip_100%_(%(id)s).mp4"_s});
         QCOMPARE(window->model->item(0, 3)->text(), u"Complete"_s);
-        QCOMPARE(window->download_semaphore.available(), 3);
     }
 
     void audio_only_keeps_only_the_mp3() {
@@ -160,17 +159,12 @@ private Q_SLOTS:
         const auto window = window_with(settings, u"Clip"_s);
 
         window->dl_vids();
-        QCOMPARE(window->dl_threads.size(), std::size_t(1));
-        DownloadThread &worker = *window->dl_threads.front();
-        int completions = 0;
-        connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(),
-                [&] { ++completions; });
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 60'000);
-        QTRY_COMPARE_WITH_TIMEOUT(window->model->item(0, 3)->text(), u"Failed"_s, 10'000);
+        QCOMPARE(window->download_thread_count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 60'000);
+        QCOMPARE(window->model->item(0, 3)->text(), u"Failed"_s);
 
         QCOMPARE(window->model->item(0, 3)->toolTip(), u"The proxy could not be reached."_s);
-        QCOMPARE(completions, 0);
-        QCOMPARE(window->download_semaphore.available(), 3);
+        QCOMPARE(window->download_queue().summary().done, 0);
         QVERIFY(entries_of(out.path()).isEmpty());
     }
 };
