@@ -4,7 +4,12 @@
 //    directory three times per row with a wildcard pattern, and the
 //    "Download" state rescanned after every single item change;
 //  - a bare QStandardItemModel fill of the same rows (the floor).
-// Usage: bench_table [rows] [--no-baseline]; 5000 rows by default.
+// And what one progress report costs with the full table against a table of
+// three rows (it must not grow with the table), beside the way reports were
+// first written (a fresh item per report in a view that fits its contents).
+// Usage: bench_table [rows] [--no-baseline] [--quick]; 5000 rows by default.
+// --quick (the CTest run) takes fewer rows and runs, skips the literal
+// algorithm, and fails only on a gross miss: twice a target.
 
 #include "classes/checkbox.h"
 #include "classes/mainwindow.h"
@@ -17,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -152,6 +158,30 @@ std::vector<double> interleaved_medians(int runs, const std::vector<std::functio
     return medians;
 }
 
+// Processor time of `reports` progress reports spread over the first three
+// rows, each painted before the next, in milliseconds per report.
+double report_cost(MainWindow &window, int reports, bool literal) {
+    settle();
+    const std::clock_t start = std::clock();
+    for (int i = 0; i < reports; ++i) {
+        const int row = i % 3;
+        const QString text = QString::number(i % 1000 / 10.0, 'f', 1) + u" %"_s;
+        if (literal) {
+            window.model->setItem(row, 3, new QStandardItem(text));
+            window.ui->treeView->viewport()->update();
+        } else {
+            window.on_download_progress(window.row_key(row), {QString(), text, u"1.0 MiB/s"_s});
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / reports;
+}
+
+VideoList first_rows(const VideoList &entries, int count) {
+    return entries.mid(0, std::min<qsizetype>(count, entries.size()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -162,10 +192,12 @@ int main(int argc, char *argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    const bool baseline = !args.contains(u"--no-baseline"_s);
-    int rows = 5000;
+    const bool quick = args.contains(u"--quick"_s);
+    const bool baseline = !quick && !args.contains(u"--no-baseline"_s);
+    int rows = quick ? 2000 : 5000;
     for (const QString &arg : args)
         rows = arg.toInt() > 0 ? arg.toInt() : rows;
+    const int runs = quick ? 3 : 7;
 
     // Every second video is on disk, one in ten of the rest is half done,
     // and unrelated files make the directory as large as the list.
@@ -200,13 +232,13 @@ int main(int argc, char *argv[]) {
     // The floor fills the same model in the same window, through no
     // operation of ours.
     const std::vector<double> rebuild = interleaved_medians(
-        7, {[&] { window.populate_window_list(); }, [&] { bare_fill(*window.model, entries); }});
+        runs, {[&] { window.populate_window_list(); }, [&] { bare_fill(*window.model, entries); }});
     const double ours_rebuild = rebuild[0];
     const double floor_fill = rebuild[1];
 
     window.populate_window_list();
     bool tick = !select_all->isChecked();
-    const double ours_select = interleaved_medians(7, {[&] {
+    const double ours_select = interleaved_medians(runs, {[&] {
                                                        select_all->setChecked(tick);
                                                        tick = !tick;
                                                    }})[0];
@@ -217,14 +249,65 @@ int main(int argc, char *argv[]) {
         return n;
     }();
 
+    // Progress reports: the full table against three rows, each median of
+    // a few rounds of reports.
+    const int reports = quick ? 200 : 1000;
+    const auto report_median = [&](bool literal) {
+        std::vector<double> costs;
+        for (int round = 0; round < runs; ++round)
+            costs.push_back(report_cost(window, reports, literal));
+        return median(costs);
+    };
+    const double report_full = report_median(false);
+    window.video_entries = first_rows(entries, 3);
+    window.populate_window_list();
+    const double report_small = report_median(false);
+    double literal_full = 0;
+    double literal_small = 0;
+    if (baseline) {
+        window.ui->treeView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        literal_small = report_median(true);
+        window.video_entries = entries;
+        window.populate_window_list();
+        literal_full = report_median(true);
+        window.ui->treeView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    }
+    window.video_entries = entries;
+    window.populate_window_list();
+
     const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-    std::printf("processor time, median of 7 runs, each until the window has settled\n");
+    const double rebuild_ratio = ours_rebuild / floor_fill;
+    const double report_ratio = report_full / std::max(report_small, 1e-6);
+    std::printf("processor time, median of %d runs, each until the window has settled\n", runs);
     std::printf(
-        "rebuild:    ours %8.1f ms   bare fill %8.1f ms   ours/bare %5.2fx (target <= 2x: %s)\n",
-        ours_rebuild, floor_fill, ours_rebuild / floor_fill,
-        verdict(ours_rebuild <= 2 * floor_fill));
+        "rebuild:    ours %8.1f ms   bare fill %8.1f ms   ours/bare %5.2fx (target <= 1.5x: %s)\n",
+        ours_rebuild, floor_fill, rebuild_ratio, verdict(rebuild_ratio <= 1.5));
     std::printf("select all: ours %8.1f ms\n", ours_select);
     std::printf("(%d of %d rows complete)\n", complete_rows, rows);
+    std::printf("progress report: %d rows %7.3f ms   3 rows %7.3f ms   ratio %5.2fx "
+                "(target <= 1.2x: %s)\n",
+                rows, report_full, report_small, report_ratio, verdict(report_ratio <= 1.2));
+    if (baseline) {
+        std::printf("progress report, first way (new item, view fits contents): %d rows %7.3f ms"
+                    "   3 rows %7.3f ms   ratio %5.2fx   first way/ours at %d rows %5.1fx\n",
+                    rows, literal_full, literal_small, literal_full / std::max(literal_small, 1e-6),
+                    rows, literal_full / std::max(report_full, 1e-6));
+    }
+    std::fflush(stdout);
+    if (quick) {
+        // Only a gross miss fails: a busy machine must not block a landing.
+        bool gross = false;
+        if (rebuild_ratio > 3.0) {
+            std::printf("GROSS MISS: rebuild is %.2fx a bare fill (limit 3x)\n", rebuild_ratio);
+            gross = true;
+        }
+        if (report_ratio > 2.4) {
+            std::printf("GROSS MISS: a report costs %.2fx with %d rows (limit 2.4x)\n",
+                        report_ratio, rows);
+            gross = true;
+        }
+        return gross ? 1 : 0;
+    }
     if (!baseline)
         return 0;
 
