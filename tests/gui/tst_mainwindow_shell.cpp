@@ -103,7 +103,9 @@ private Q_SLOTS:
         QVERIFY(!download->isEnabled());
 
         auto *view = window.findChild<QTreeView *>(u"treeView"_s);
-        QCOMPARE(view->sizeAdjustPolicy(), QAbstractScrollArea::AdjustToContents);
+        // Fitting to contents would measure every row on every progress
+        // report; the window fits its width itself after each rebuild.
+        QCOMPARE(view->sizeAdjustPolicy(), QAbstractScrollArea::AdjustIgnored);
         QVERIFY(view->model());
         QCOMPARE(view->model()->rowCount(), 0);
         QCOMPARE(view->model()->columnCount(), 4);

@@ -126,10 +126,9 @@ private Q_SLOTS:
             for (int row = 0; row < 2; ++row)
                 window.model->item(row, 0)->setCheckState(Qt::Checked);
             window.ui->downloadSelectedVidsButton->click();
-            QCOMPARE(window.download_queue().summary().running +
-                         window.download_queue().summary().queued,
-                     2);
             QTRY_VERIFY_WITH_TIMEOUT(all_finished(window), 30000);
+            // Each press is a batch of its own: both rows ran again.
+            QCOMPARE(window.download_queue().summary().failed, 2);
             for (int row = 0; row < 2; ++row)
                 QTRY_COMPARE_WITH_TIMEOUT(window.model->item(row, 3)->text(), u"Failed"_s, 30000);
         }
