@@ -55,4 +55,19 @@ const SettingTable *settings_table(const QString &key) {
     return nullptr;
 }
 
+const SettingValue *find_setting_value(const QString &key, const QString &text) {
+    const SettingTable *table = settings_table(key);
+    if (!table)
+        return nullptr;
+    for (const SettingValue &entry : table->entries) {
+        if (entry.display == text)
+            return &entry;
+    }
+    for (const SettingValue &entry : table->entries) {
+        if (entry.engine == text)
+            return &entry;
+    }
+    return nullptr;
+}
+
 } // namespace kestrune

@@ -26,6 +26,10 @@ struct SettingTable {
 const std::vector<SettingTable> &settings_map();
 // The sub-table of a settings key, or nullptr for a key that has none.
 const SettingTable *settings_table(const QString &key);
+// The entry of a settings key that a stored text names: the dialog stores
+// display texts, a first start stores engine values ("1080p", "best"), and
+// both mean the same choice. Exact comparison; nullptr when nothing matches.
+const SettingValue *find_setting_value(const QString &key, const QString &text);
 
 inline constexpr auto DEFAULT_VIDEO_FORMAT = u"mp4";
 inline constexpr auto DEFAULT_AUDIO_FORMAT = u"mp3";

@@ -9,12 +9,17 @@
 
 namespace kestrune {
 
-// Engine values of the dropdown settings, read from a settings record. A
-// missing key and a text the dialog never offers each have their own answer.
-// The video quality is stored but not looked up: no download uses it.
+// The choices of the dropdown settings, read from a settings record. A text
+// may be a display text (what the dialog saves) or an engine value (what a
+// first start writes: "1080p", "best"); both name the same choice. A missing
+// key, or a text that names no choice, counts as "Any" for the formats and as
+// "Best available" for the qualities.
 std::optional<QString> video_format_value(const SettingsRecord &record);
 std::optional<QString> audio_format_value(const SettingsRecord &record);
-QString audio_quality_value(const SettingsRecord &record);
+// The highest video height wanted, in pixels; nothing for "Best available".
+std::optional<int> video_height_cap(const SettingsRecord &record);
+// The audio bitrate wanted, in kbit/s; nothing for "Best available".
+std::optional<int> audio_bitrate(const SettingsRecord &record);
 
 // The download directory of a record; "./" when the record has none, as the
 // table assumes when it looks for finished files.
@@ -24,8 +29,9 @@ QString download_directory(const SettingsRecord &record);
 // port are all set and the type is not "None".
 std::optional<QString> proxy_address(const SettingsRecord &record);
 
-// The engine options of one download under the given target path stem. The
-// progress hooks are left to the caller.
+// The engine options of one download under the given target path stem: the
+// format selection and conversions that make the file match the settings.
+// The progress hooks are left to the caller.
 EngineRunOptions engine_options(const SettingsRecord &record, const QString &output_stem);
 
 } // namespace kestrune

@@ -16,10 +16,14 @@ using ProgressRecord = QJsonObject;
 using ProgressHook = std::function<void(const ProgressRecord &)>;
 
 // A step the engine runs on the finished download. Only audio extraction
-// ("FFmpegExtractAudio") exists.
+// ("FFmpegExtractAudio") exists. An empty codec leaves it to the engine,
+// which then keeps the downloaded stream's own codec where it can; an empty
+// quality is the engine's default, "0" its best variable bitrate and "128K"
+// a bitrate.
 struct PostProcessor {
     QString key;
     QString preferredcodec;
+    QString preferredquality;
 
     bool operator==(const PostProcessor &) const = default;
 };
@@ -32,6 +36,17 @@ struct EngineRunOptions {
     QString output_stem;
     std::vector<ProgressHook> progress_hooks;
     std::optional<QString> format;
+    // Sort order among the formats a selection matches ("res:720": the
+    // largest height up to 720, else the smallest above).
+    std::optional<QString> format_sort;
+    // Container of a merged video and audio, and the container every other
+    // result is remuxed (stream copy) or recoded (re-encoded) into.
+    std::optional<QString> merge_output_format;
+    std::optional<QString> remux_video;
+    std::optional<QString> recode_video;
+    // A container the engine cannot write (3GP): the engine leaves an MP4,
+    // which FFmpeg then copies into this one.
+    std::optional<QString> final_container;
     std::vector<PostProcessor> postprocessors;
     std::optional<QString> proxy;
 };

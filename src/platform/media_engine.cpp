@@ -1,9 +1,14 @@
 #include "platform/media_engine.h"
 
 #include "platform/download_failure_text.h"
+#include "platform/program_locator.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QProcess>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -23,11 +28,25 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
                           u"--no-playlist"_s};
     // Relative to the download directory, which the engine runs in.
     arguments << u"--paths"_s << u"temp:"_s + UNFINISHED_FOLDER;
-    if (options.format)
-        arguments << u"-f"_s << *options.format;
+    // Format choice and conversion; each option exists in every supported
+    // engine version (2023.03.04 on).
+    const auto add = [&arguments](const QString &option, const std::optional<QString> &value) {
+        if (value)
+            arguments << option << *value;
+    };
+    add(u"-f"_s, options.format);
+    add(u"-S"_s, options.format_sort);
+    add(u"--merge-output-format"_s, options.merge_output_format);
+    add(u"--remux-video"_s, options.remux_video);
+    add(u"--recode-video"_s, options.recode_video);
     for (const PostProcessor &step : options.postprocessors) {
-        if (step.key == u"FFmpegExtractAudio")
-            arguments << u"-x"_s << u"--audio-format"_s << step.preferredcodec;
+        if (step.key != u"FFmpegExtractAudio")
+            continue;
+        arguments << u"-x"_s;
+        if (!step.preferredcodec.isEmpty())
+            arguments << u"--audio-format"_s << step.preferredcodec;
+        if (!step.preferredquality.isEmpty())
+            arguments << u"--audio-quality"_s << step.preferredquality;
     }
     // "-" is standard input, read once at start-up as a configuration file.
     if (!private_options(options).isEmpty())
@@ -59,6 +78,69 @@ std::optional<ProgressRecord> parse_progress_line(QByteArrayView line) {
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+namespace {
+
+// Runs FFmpeg to its end, or until the download is stopped; only success
+// counts, so its output goes nowhere.
+bool run_ffmpeg(const QStringList &arguments, const std::atomic<bool> &stopped) {
+    const QString ffmpeg = locate_program(Program::FFmpeg);
+    if (ffmpeg.isEmpty())
+        return false;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(ffmpeg, arguments);
+    if (!process.waitForStarted())
+        return false;
+    while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
+        if (stopped || QThread::currentThread()->isInterruptionRequested()) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+DownloadOutcome MediaEngine::convert_container() {
+    const QString container = *options_.final_container;
+    const QString target = options_.output_stem + u'.' + container;
+    if (QFileInfo::exists(target))
+        return {DownloadOutcome::Kind::Succeeded, {}}; // the site offers it
+    const QString source = options_.output_stem + u".mp4"_s;
+    if (!QFileInfo::exists(source)) {
+        return {DownloadOutcome::Kind::Failed,
+                u"yt-dlp left no MP4 file to convert to "_s + container + u'.'};
+    }
+    // Written under a name that the completion test takes for unfinished.
+    const QString partial = target + u".part"_s;
+    const QStringList input{u"-nostdin"_s, u"-v"_s,   u"error"_s,  u"-y"_s,   u"-i"_s,
+                            source,        u"-map"_s, u"0:v:0?"_s, u"-map"_s, u"0:a:0?"_s};
+    const QStringList output{u"-f"_s, container, partial};
+    // The streams as they are where the container takes them (H.264 and
+    // AAC), re-encoded into those where it does not.
+    const bool converted =
+        run_ffmpeg(input + QStringList{u"-c"_s, u"copy"_s} + output, stopped_) ||
+        (!stopped_ &&
+         run_ffmpeg(input + QStringList{u"-c:v"_s, u"libx264"_s, u"-c:a"_s, u"aac"_s} + output,
+                    stopped_));
+    if (!converted) {
+        QFile::remove(partial);
+        if (stopped_ || QThread::currentThread()->isInterruptionRequested())
+            return {DownloadOutcome::Kind::Stopped, {}};
+        return {DownloadOutcome::Kind::Failed,
+                u"FFmpeg could not convert the video to "_s + container + u'.'};
+    }
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        return {DownloadOutcome::Kind::Failed, u"The converted file could not be renamed."_s};
+    }
+    QFile::remove(source);
+    return {DownloadOutcome::Kind::Succeeded, {}};
 }
 
 MediaEngine::MediaEngine(EngineRunOptions options)
@@ -95,6 +177,8 @@ DownloadOutcome MediaEngine::download(const QString &url) {
 
     switch (result.outcome) {
     case YtDlpResult::Outcome::Succeeded:
+        if (options_.final_container)
+            return convert_container();
         return {DownloadOutcome::Kind::Succeeded, {}};
     case YtDlpResult::Outcome::Stopped:
         return {DownloadOutcome::Kind::Stopped, {}};
@@ -115,6 +199,7 @@ DownloadOutcome MediaEngine::download(const QString &url) {
 }
 
 void MediaEngine::stop() {
+    stopped_ = true;
     runner_.stop();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -72,8 +73,11 @@ public:
     void stop();
 
 private:
+    DownloadOutcome convert_container();
+
     EngineRunOptions options_;
     YtDlpRunner runner_;
+    std::atomic<bool> stopped_{false};
 };
 
 } // namespace kestrune

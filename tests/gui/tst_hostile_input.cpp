@@ -47,8 +47,17 @@ QJsonObject scenario() {
 // the value right after one that takes a value; exactly one address follows.
 QString misplaced_argument(const QStringList &call) {
     static const QSet<QString> flags{u"--newline"_s, u"--progress"_s, u"--no-playlist"_s, u"-x"_s};
-    static const QSet<QString> with_value{u"--progress-template"_s, u"-f"_s, u"--audio-format"_s,
-                                          u"--config-locations"_s,  u"-o"_s, u"--paths"_s};
+    static const QSet<QString> with_value{u"--progress-template"_s,
+                                          u"-f"_s,
+                                          u"-S"_s,
+                                          u"--merge-output-format"_s,
+                                          u"--remux-video"_s,
+                                          u"--recode-video"_s,
+                                          u"--audio-format"_s,
+                                          u"--audio-quality"_s,
+                                          u"--config-locations"_s,
+                                          u"-o"_s,
+                                          u"--paths"_s};
     qsizetype i = 0;
     for (; i < call.size() && call.at(i) != u"--"; ++i) {
         if (flags.contains(call.at(i)))

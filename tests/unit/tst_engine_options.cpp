@@ -1,4 +1,5 @@
 #include "classes/engine_options.h"
+#include "platform/media_engine.h"
 
 #include <QTest>
 
@@ -43,6 +44,8 @@ class TestEngineOptions : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Stored texts are display texts (what the dialog saves) or engine
+    // values (what a first start writes); both name the same choice.
     void lookups_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<SettingsRecord>("record");
@@ -60,85 +63,157 @@ private Q_SLOTS:
         QTest::addRow("video missing") << u"video"_s << record_of({}) << none();
         QTest::addRow("audio vorbis")
             << u"audio"_s << one("preferred_audio_format", u"ogg / oga [Vorbis]"_s) << u"vorbis"_s;
+        QTest::addRow("audio engine value")
+            << u"audio"_s << one("preferred_audio_format", u"vorbis"_s) << u"vorbis"_s;
         QTest::addRow("audio unknown")
             << u"audio"_s << one("preferred_audio_format", u"mpeg"_s) << none();
         QTest::addRow("audio missing") << u"audio"_s << record_of({}) << none();
-        QTest::addRow("quality best available")
-            << u"quality"_s << one("preferred_audio_quality", u"Best available"_s) << u"best"_s;
-        QTest::addRow("quality 320")
-            << u"quality"_s << one("preferred_audio_quality", u"320 kbps"_s) << u"320k"_s;
-        // The stored default is an engine value, not a display text.
-        QTest::addRow("quality default best")
-            << u"quality"_s << one("preferred_audio_quality", u"best"_s) << u"bestaudio"_s;
-        QTest::addRow("quality missing") << u"quality"_s << record_of({}) << u"best"_s;
-        QTest::addRow("quality not a string")
-            << u"quality"_s << SettingsRecord{{"preferred_audio_quality", 320}} << u"best"_s;
+        QTest::addRow("height 720p (HD)")
+            << u"height"_s << one("preferred_video_quality", u"720p (HD)"_s) << u"720"_s;
+        QTest::addRow("height default 1080p")
+            << u"height"_s << one("preferred_video_quality", u"1080p"_s) << u"1080"_s;
+        QTest::addRow("height best available")
+            << u"height"_s << one("preferred_video_quality", u"Best available"_s) << none();
+        QTest::addRow("height unknown")
+            << u"height"_s << one("preferred_video_quality", u"4K"_s) << none();
+        QTest::addRow("height missing") << u"height"_s << record_of({}) << none();
+        QTest::addRow("bitrate 320")
+            << u"bitrate"_s << one("preferred_audio_quality", u"320 kbps"_s) << u"320"_s;
+        QTest::addRow("bitrate engine value")
+            << u"bitrate"_s << one("preferred_audio_quality", u"32k"_s) << u"32"_s;
+        QTest::addRow("bitrate default best")
+            << u"bitrate"_s << one("preferred_audio_quality", u"best"_s) << none();
+        QTest::addRow("bitrate missing") << u"bitrate"_s << record_of({}) << none();
+        QTest::addRow("bitrate not a string")
+            << u"bitrate"_s << SettingsRecord{{"preferred_audio_quality", 320}} << none();
     }
 
     void lookups() {
         QFETCH(QString, key);
         QFETCH(SettingsRecord, record);
         QFETCH(QString, expected);
+        const auto number = [](std::optional<int> value) {
+            return value ? QString::number(*value) : none();
+        };
         if (key == u"video")
             QCOMPARE(shown(kestrune::video_format_value(record)), expected);
         else if (key == u"audio")
             QCOMPARE(shown(kestrune::audio_format_value(record)), expected);
+        else if (key == u"height")
+            QCOMPARE(number(kestrune::video_height_cap(record)), expected);
         else
-            QCOMPARE(kestrune::audio_quality_value(record), expected);
+            QCOMPARE(number(kestrune::audio_bitrate(record)), expected);
     }
 
-    void defaults_in_audio_mode() {
-        const SettingsRecord record = defaults(true);
-        QCOMPARE(shown(kestrune::audio_format_value(record)), u"mp3"_s);
-        QCOMPARE(kestrune::audio_quality_value(record), u"bestaudio"_s);
-    }
-
-    void format_selection_data() {
+    // The engine arguments that carry the choice: format selection, sort,
+    // containers, audio extraction.
+    void selection_data() {
         QTest::addColumn<SettingsRecord>("record");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QStringList>("expected");
 
-        QTest::addRow("video mp4") << defaults(false) << u"mp4"_s << none();
-        SettingsRecord any_video = defaults(false);
-        any_video["preferred_video_format"] = "Any";
-        QTest::addRow("video Any") << any_video << none() << none();
-        QTest::addRow("audio defaults")
-            << defaults(true) << u"bestaudio[ext=mp3]/bestaudio/best"_s << u"mp3"_s;
-        SettingsRecord vorbis = defaults(true);
-        vorbis["preferred_video_format"] = "Any";
-        vorbis["preferred_audio_format"] = "ogg / oga [Vorbis]";
-        vorbis["preferred_audio_quality"] = "192 kbps";
-        QTest::addRow("audio vorbis 192")
-            << vorbis << u"192k[ext=vorbis]/bestaudio/best"_s << u"vorbis"_s;
-        SettingsRecord any_audio = defaults(true);
-        any_audio["preferred_audio_format"] = "Any";
-        any_audio["preferred_audio_quality"] = "Best available";
-        QTest::addRow("audio Any") << any_audio << u"best/bestaudio/best"_s << none();
+        const auto video = [](const char *format, const char *quality) {
+            SettingsRecord record = defaults(false);
+            record["preferred_video_format"] = format;
+            record["preferred_video_quality"] = quality;
+            return record;
+        };
+        const auto audio = [](const char *format, const char *quality) {
+            SettingsRecord record = defaults(true);
+            record["preferred_audio_format"] = format;
+            record["preferred_audio_quality"] = quality;
+            return record;
+        };
+        const QString h264 = u"[vcodec~='^(avc|h264)']"_s;
+        const QString aac = u"[acodec~='^(mp4a|aac)']"_s;
+
+        QTest::addRow("defaults: mp4 up to 1080p")
+            << defaults(false)
+            << QStringList{u"-f"_s,
+                           u"bv[height<=1080][ext=mp4]+ba[ext=m4a]/b[height<=1080][ext=mp4]/"
+                           u"bv[height<=1080]+ba/b[height<=1080]/bv+ba/b"_s,
+                           u"-S"_s,
+                           u"res:1080"_s,
+                           u"--merge-output-format"_s,
+                           u"mp4"_s,
+                           u"--remux-video"_s,
+                           u"mp4"_s};
+        QTest::addRow("Any, best: the engine's choice")
+            << video("Any", "Best available") << QStringList{};
+        QTest::addRow("Any, 360p: only the sort")
+            << video("Any", "360p") << QStringList{u"-S"_s, u"res:360"_s};
+        QTest::addRow("mkv, best: anything, copied")
+            << video("mkv", "Best available")
+            << QStringList{u"-f"_s,  u"bv+ba/b"_s,       u"--merge-output-format"_s,
+                           u"mkv"_s, u"--remux-video"_s, u"mkv"_s};
+        QTest::addRow("webm, 720p: re-encoded only when no pair fits")
+            << video("webm", "720p (HD)")
+            << QStringList{u"-f"_s,
+                           u"bv[height<=720][ext=webm]+ba[ext=webm]/b[height<=720][ext=webm]/"
+                           u"bv[height<=720][vcodec~='^(vp0?[89]|av0?1)']+ba[acodec~='^(opus|"
+                           u"vorbis)']/bv[height<=720]+ba/b[height<=720]/bv+ba/b"_s,
+                           u"-S"_s,
+                           u"res:720"_s,
+                           u"--recode-video"_s,
+                           u"webm"_s};
+        QTest::addRow("avi, 480p: H.264 with AAC copies")
+            << video("avi", "480p")
+            << QStringList{u"-f"_s,
+                           u"b[height<=480][ext=avi]/bv[height<=480]"_s + h264 + u"+ba"_s + aac +
+                               u"/b[height<=480]/bv"_s + h264 + u"+ba"_s + aac + u"/b/bv+ba"_s,
+                           u"-S"_s,
+                           u"res:480"_s,
+                           u"--merge-output-format"_s,
+                           u"avi"_s,
+                           u"--recode-video"_s,
+                           u"avi"_s};
+        QTest::addRow("audio defaults: mp3, best")
+            << defaults(true) << QStringList{u"-f"_s,  u"ba/b"_s,
+                                             u"-x"_s,  u"--audio-format"_s,
+                                             u"mp3"_s, u"--audio-quality"_s,
+                                             u"0"_s};
+        // A stream already in the codec would be copied at its own bitrate.
+        QTest::addRow("audio opus 64 kbps")
+            << audio("opus", "64 kbps")
+            << QStringList{u"-f"_s,   u"ba[acodec!^=opus]/ba/b"_s, u"-x"_s, u"--audio-format"_s,
+                           u"opus"_s, u"--audio-quality"_s,        u"64K"_s};
+        QTest::addRow("audio m4a: AAC streams count as m4a")
+            << audio("m4a", "192 kbps")
+            << QStringList{u"-f"_s,  u"ba[acodec!^=mp4a]/ba/b"_s, u"-x"_s,  u"--audio-format"_s,
+                           u"m4a"_s, u"--audio-quality"_s,        u"192K"_s};
+        QTest::addRow("audio vorbis 32 kbps: the lowest vorbis takes")
+            << audio("ogg / oga [Vorbis]", "32 kbps")
+            << QStringList{u"-f"_s,     u"ba[acodec!^=vorbis]/ba/b"_s, u"-x"_s, u"--audio-format"_s,
+                           u"vorbis"_s, u"--audio-quality"_s,          u"48K"_s};
+        QTest::addRow("audio flac: lossless ignores the bitrate")
+            << audio("flac", "320 kbps")
+            << QStringList{u"-f"_s, u"ba/b"_s, u"-x"_s, u"--audio-format"_s, u"flac"_s};
+        QTest::addRow("audio Any: the stream's own codec")
+            << audio("Any", "128 kbps")
+            << QStringList{u"-f"_s, u"ba/b"_s, u"-x"_s, u"--audio-quality"_s, u"128K"_s};
         // Nothing but the flag: every lookup takes its missing-key answer.
         QTest::addRow("audio only flag")
-            << SettingsRecord{{"audio_only", true}} << u"best/bestaudio/best"_s << none();
-        QTest::addRow("empty record") << SettingsRecord::object() << none() << none();
-        SettingsRecord flag_text = defaults(false);
+            << SettingsRecord{{"audio_only", true}}
+            << QStringList{u"-f"_s, u"ba/b"_s, u"-x"_s, u"--audio-quality"_s, u"0"_s};
+        QTest::addRow("empty record") << SettingsRecord::object() << QStringList{};
+        SettingsRecord flag_text = video("Any", "Best available");
         flag_text["audio_only"] = "true";
-        QTest::addRow("audio_only as text is off") << flag_text << u"mp4"_s << none();
+        QTest::addRow("audio_only as text is off") << flag_text << QStringList{};
     }
 
-    void format_selection() {
+    void selection() {
         QFETCH(SettingsRecord, record);
-        QFETCH(QString, format);
-        QFETCH(QString, codec);
+        QFETCH(QStringList, expected);
 
         const kestrune::EngineRunOptions options = kestrune::engine_options(record, u"/v/Clip"_s);
         QCOMPARE(options.output_stem, u"/v/Clip"_s);
         QVERIFY(options.progress_hooks.empty());
-        QCOMPARE(shown(options.format), format);
-        if (codec == none()) {
-            QVERIFY(options.postprocessors.empty());
-        } else {
-            QCOMPARE(options.postprocessors.size(), std::size_t(1));
-            QCOMPARE(options.postprocessors.front(),
-                     (kestrune::PostProcessor{u"FFmpegExtractAudio"_s, codec}));
-        }
+        QStringList arguments = kestrune::download_arguments(options, u"u"_s);
+        if (const qsizetype paths = arguments.indexOf(u"--paths"_s); paths >= 0)
+            arguments.remove(paths, 2);
+        // Between the fixed progress options and the output template.
+        const qsizetype from = arguments.indexOf(u"--no-playlist"_s) + 1;
+        arguments = arguments.mid(from, arguments.indexOf(u"-o"_s) - from);
+        QCOMPARE(arguments, expected);
     }
 
     void proxy_data() {

@@ -77,7 +77,7 @@ private Q_SLOTS:
         if (!format.isEmpty())
             options.format = format;
         if (!codec.isEmpty())
-            options.postprocessors.push_back({u"FFmpegExtractAudio"_s, codec});
+            options.postprocessors.push_back({u"FFmpegExtractAudio"_s, codec, {}});
         if (!proxy.isEmpty())
             options.proxy = proxy;
         QCOMPARE(kestrune::download_arguments(options, url), PROGRESS_ARGS + expected);
