@@ -1,11 +1,17 @@
 #include "classes/settings.h"
 
+#include "classes/constants.h"
 #include "classes/dialogs.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
 #include "ui_settings.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,14 +24,37 @@ SettingsDialog::DirectoryChooser SettingsDialog::directory_chooser =
 namespace {
 
 // A hand-edited record may hold another JSON type under a key, or lack it;
-// such a value selects nothing and the dropdown keeps its current item.
+// such a value selects nothing and the dropdown keeps its current item. A
+// first start stores engine values ("1080p", "best") rather than display
+// texts: they select the item they stand for, so that a Save without changes
+// keeps the same choice.
 void select_stored_text(QComboBox *dropdown, const SettingsRecord &record, const char *key) {
     const std::optional<QString> text = kestrune::record_text(record, key);
     if (!text)
         return;
-    const int index = dropdown->findText(*text);
+    const kestrune::SettingValue *entry =
+        kestrune::find_setting_value(QString::fromLatin1(key), *text);
+    const int index = dropdown->findText(entry ? entry->display : *text);
     if (index >= 0)
         dropdown->setCurrentIndex(index);
+}
+
+// Whether files can be written in the directory, once it exists: the nearest
+// part of the path that exists must be a directory that takes a new file.
+// Tried for real, since permission bits say nothing about a read-only file
+// system, and nothing for the administrator.
+bool can_hold_downloads(const QString &directory) {
+    QString path = QDir::cleanPath(QDir(directory.isEmpty() ? u"."_s : directory).absolutePath());
+    while (!QFileInfo::exists(path)) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return false;
+        path = parent;
+    }
+    if (!QFileInfo(path).isDir())
+        return false;
+    QTemporaryFile probe(path + u"/.kestrune-write-test-XXXXXX"_s);
+    return probe.open();
 }
 
 } // namespace
@@ -72,8 +101,9 @@ void SettingsDialog::toggle_proxy_fields(int index) {
 }
 
 void SettingsDialog::browse_directory() {
-    const QString directory =
-        directory_chooser(this, u"Select Directory"_s, QString(), QFileDialog::Options());
+    // Starts where downloads go now, not wherever the process happens to be.
+    const QString directory = directory_chooser(
+        this, u"Select Directory"_s, ui->save_downloads_edit->text(), QFileDialog::Options());
     if (!directory.isEmpty())
         ui->save_downloads_edit->setText(directory);
 }
@@ -104,7 +134,55 @@ void SettingsDialog::populate_ui_from_settings() {
     ui->check_audio_only->setChecked(kestrune::record_flag(record, "audio_only"));
 }
 
+QString SettingsDialog::refusal(QWidget **field) const {
+    // Each of these would make every download fail later with an engine
+    // message that names no setting.
+    const QString directory = ui->save_downloads_edit->text();
+    if (!can_hold_downloads(directory)) {
+        *field = ui->save_downloads_edit;
+        return u"Save downloads to: the folder \""_s + directory +
+               u"\" cannot be created or written to. Choose another folder."_s;
+    }
+    if (ui->proxy_server_type->currentText() == u"None")
+        return {};
+    const QString server = ui->proxy_server_addr->text();
+    if (server.isEmpty()) {
+        *field = ui->proxy_server_addr;
+        return u"Server: a proxy of type "_s + ui->proxy_server_type->currentText() +
+               u" needs a server. Enter one, or choose \"None\"."_s;
+    }
+    if (std::any_of(server.cbegin(), server.cend(), [](QChar c) { return c.isSpace(); })) {
+        *field = ui->proxy_server_addr;
+        return u"Server: \""_s + server + u"\" holds a space; a server name or address has none."_s;
+    }
+    // Digits only: the text goes into the proxy address as it stands, so a
+    // sign or a space that a number parser would skip must not pass.
+    const QString port_text = ui->proxy_server_port->text();
+    const bool digits = !port_text.isEmpty() && port_text.size() <= 5 &&
+                        std::all_of(port_text.cbegin(), port_text.cend(),
+                                    [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int port = digits ? port_text.toInt() : 0;
+    if (port < 1 || port > 65535) {
+        *field = ui->proxy_server_port;
+        return u"Port: \""_s + ui->proxy_server_port->text() +
+               u"\" is not a port; enter a number from 1 to 65535."_s;
+    }
+    return {};
+}
+
 void SettingsDialog::save_settings() {
+    QWidget *field = nullptr;
+    const QString why = refusal(&field);
+    if (!why.isEmpty()) {
+        CustomDialog message(u"Settings error"_s, why);
+        message.exec();
+        // Back to the field at fault, its text selected for retyping.
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            edit->selectAll();
+        return;
+    }
+
     SettingsRecord record = SettingsRecord::object();
     record["download_directory"] = ui->save_downloads_edit->text().toStdString();
     record["preferred_video_format"] = ui->pref_vid_format_dropdown->currentText().toStdString();
@@ -127,5 +205,7 @@ void SettingsDialog::save_settings() {
                                  QDir::toNativeSeparators(settings_manager->config_file_path()) +
                                  u": "_s + error);
         message.exec();
+        return;
     }
+    Q_EMIT settingsSaved();
 }

@@ -25,6 +25,10 @@ public:
                               QFileDialog::Options options)>;
     static DirectoryChooser directory_chooser;
 
+Q_SIGNALS:
+    // A Save that stored the record and wrote the file.
+    void settingsSaved();
+
 public Q_SLOTS:
     void toggle_video_fields();
     // -1 stands for the current item.
@@ -34,6 +38,10 @@ public Q_SLOTS:
     void save_settings();
 
 public:
+    // Why the form cannot be saved as it stands, naming the field, or an
+    // empty text when it can. The field goes into *field.
+    QString refusal(QWidget **field) const;
+
     SettingsManager *settings_manager = nullptr;
     std::unique_ptr<Ui_Settings> ui;
 };

@@ -5,6 +5,7 @@
 #include "classes/settings.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
+#include "support/dialog_watcher.h"
 #include "support/file_size_cap.h"
 #include "support/temporary_home.h"
 #include "ui_settings.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -302,8 +305,9 @@ private Q_SLOTS:
         QCOMPARE(ui.save_downloads_edit->text(), QDir::toNativeSeparators(default_directory()));
         QCOMPARE(ui.pref_vid_format_dropdown->currentText(), u"mp4"_s);
         QCOMPARE(ui.pref_aud_format_dropdown->currentText(), u"mp3"_s);
-        QCOMPARE(ui.pref_vid_quality_dropdown->currentText(), u"144p"_s);
-        QCOMPARE(ui.pref_aud_quality_dropdown->currentText(), u"32 kbps"_s);
+        // The record holds the engine values "1080p" and "best".
+        QCOMPARE(ui.pref_vid_quality_dropdown->currentText(), u"1080p (Full HD)"_s);
+        QCOMPARE(ui.pref_aud_quality_dropdown->currentText(), u"Best available"_s);
         QCOMPARE(ui.proxy_server_type->currentText(), u"None"_s);
         QCOMPARE(ui.proxy_server_addr->text(), QString());
         QCOMPARE(ui.proxy_server_port->text(), QString());
@@ -322,7 +326,8 @@ private Q_SLOTS:
         const QByteArray expected =
             "{\"download_directory\": \"" + QFile::encodeName(default_directory()) +
             "\", \"preferred_video_format\": \"mp4\", \"preferred_audio_format\": \"mp3\", "
-            "\"preferred_video_quality\": \"144p\", \"preferred_audio_quality\": \"32 kbps\", "
+            "\"preferred_video_quality\": \"1080p (Full HD)\", "
+            "\"preferred_audio_quality\": \"Best available\", "
             "\"proxy_server_type\": \"None\", \"proxy_server_addr\": \"\", "
             "\"proxy_server_port\": \"\", \"audio_only\": false}";
         QCOMPARE(read_all(config_file()), expected);
@@ -337,12 +342,147 @@ private Q_SLOTS:
         QVERIFY(dialog.result() != QDialog::Accepted);
     }
 
+    // A first start stores engine values; the dialog stores display texts.
+    // Either selects the item of that choice, and Save stores its display text.
+    void stored_choice_selects_its_item_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        const QString vq = u"preferred_video_quality"_s;
+        const QString aq = u"preferred_audio_quality"_s;
+        const QString af = u"preferred_audio_format"_s;
+        QTest::addRow("video 1080p") << vq << u"1080p"_s << u"1080p (Full HD)"_s;
+        QTest::addRow("video best") << vq << u"best"_s << u"Best available"_s;
+        QTest::addRow("video display text") << vq << u"720p (HD)"_s << u"720p (HD)"_s;
+        QTest::addRow("audio 320k") << aq << u"320k"_s << u"320 kbps"_s;
+        QTest::addRow("audio best") << aq << u"best"_s << u"Best available"_s;
+        QTest::addRow("audio display text") << aq << u"64 kbps"_s << u"64 kbps"_s;
+        QTest::addRow("vorbis") << af << u"vorbis"_s << u"ogg / oga [Vorbis]"_s;
+        QTest::addRow("format Any") << af << u"Any"_s << u"Any"_s;
+    }
+
+    void stored_choice_selects_its_item() {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        SettingsRecord record = default_record();
+        record[key.toStdString()] = stored.toStdString();
+        start_with(record);
+
+        SettingsDialog dialog;
+        const QHash<QString, QComboBox *> dropdowns{
+            {u"preferred_video_quality"_s, dialog.ui->pref_vid_quality_dropdown},
+            {u"preferred_audio_quality"_s, dialog.ui->pref_aud_quality_dropdown},
+            {u"preferred_audio_format"_s, dialog.ui->pref_aud_format_dropdown}};
+        QCOMPARE(dropdowns.value(key)->currentText(), shown);
+        dialog.ui->save_button->click();
+        QCOMPARE(kestrune::record_text(SettingsManager::instance().settings(), key.toUtf8()),
+                 std::optional(shown));
+    }
+
+    // Input that would make every download fail is refused with a message
+    // naming the field; focus goes back there and nothing is stored until
+    // the field is fixed.
+    void refused_field_data() {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("fix");
+        QTest::addColumn<QString>("message");
+
+        const QString dir = home.filePath(u"new/sub"_s);
+        const QString port_message = u"enter a number from 1 to 65535."_s;
+        QTest::addRow("port with a letter")
+            << dir << u"HTTPS"_s << u"127.0.0.1"_s << u"99x"_s << u"proxy_server_port"_s << u"993"_s
+            << u"Port: \"99x\" is not a port; "_s + port_message;
+        QTest::addRow("port 0") << dir << u"SOCKS5"_s << u"127.0.0.1"_s << u"0"_s
+                                << u"proxy_server_port"_s << u"1"_s << port_message;
+        QTest::addRow("port 65536") << dir << u"SOCKS4"_s << u"127.0.0.1"_s << u"65536"_s
+                                    << u"proxy_server_port"_s << u"65535"_s << port_message;
+        QTest::addRow("port with a space") << dir << u"HTTPS"_s << u"127.0.0.1"_s << u" 80"_s
+                                           << u"proxy_server_port"_s << u"80"_s << port_message;
+        QTest::addRow("port empty") << dir << u"HTTPS"_s << u"127.0.0.1"_s << u""_s
+                                    << u"proxy_server_port"_s << u"8080"_s << port_message;
+        QTest::addRow("server with a space")
+            << dir << u"HTTPS"_s << u"proxy .lan"_s << u"3128"_s << u"proxy_server_addr"_s
+            << u"proxy.lan"_s << u"Server: \"proxy .lan\" holds a space"_s;
+        QTest::addRow("type without a server")
+            << dir << u"SOCKS5"_s << u""_s << u"1080"_s << u"proxy_server_addr"_s << u"10.0.0.1"_s
+            << u"Server: a proxy of type SOCKS5 needs a server. Enter one, or choose \"None\"."_s;
+        const QString file = home.filePath(u"a_file"_s);
+        QTest::addRow("directory under a file")
+            << file + u"/videos"_s << u"None"_s << u"x y"_s << u"x"_s << u"save_downloads_edit"_s
+            << dir
+            << u"Save downloads to: the folder \""_s + file + u"/videos\" cannot be created"_s;
+#ifdef Q_OS_LINUX
+        // Not even the administrator can add a file there.
+        QTest::addRow("directory not writable")
+            << u"/proc/kestrune"_s << u"None"_s << u""_s << u""_s << u"save_downloads_edit"_s << dir
+            << u"Save downloads to: the folder \"/proc/kestrune\" cannot be created or written to."_s;
+#endif
+    }
+
+    void refused_field() {
+        QFETCH(QString, directory);
+        QFETCH(QString, type);
+        QFETCH(QString, server);
+        QFETCH(QString, port);
+        QFETCH(QString, field);
+        QFETCH(QString, fix);
+        QFETCH(QString, message);
+        QFile in_the_way(home.filePath(u"a_file"_s));
+        QVERIFY(in_the_way.open(QIODevice::WriteOnly));
+        in_the_way.close();
+        const QByteArray bytes = read_all(config_file());
+        const SettingsRecord record = SettingsManager::instance().settings();
+
+        SettingsDialog dialog;
+        QSignalSpy saved(&dialog, &SettingsDialog::settingsSaved);
+        dialog.show();
+        Ui_Settings &ui = *dialog.ui;
+        ui.save_downloads_edit->setText(directory);
+        ui.proxy_server_type->setCurrentText(type);
+        ui.proxy_server_addr->setText(server);
+        ui.proxy_server_port->setText(port);
+        auto *at_fault = dialog.findChild<QLineEdit *>(field);
+        QVERIFY(at_fault);
+        ui.save_button->setFocus();
+        {
+            DialogWatcher watcher;
+            ui.save_button->click();
+            QCOMPARE(watcher.titles, QStringList{u"Settings error"_s});
+            QVERIFY2(watcher.texts.constFirst().contains(message),
+                     qPrintable(watcher.texts.constFirst()));
+        }
+        QCOMPARE(dialog.focusWidget(), at_fault);
+        QCOMPARE(at_fault->selectedText(), at_fault->text());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(read_all(config_file()), bytes);
+        QVERIFY(SettingsManager::instance().settings() == record);
+
+        at_fault->setText(fix);
+        ui.save_button->click();
+        QCOMPARE(saved.count(), 1);
+        const SettingsRecord &stored = SettingsManager::instance().settings();
+        QCOMPARE(
+            kestrune::record_text(stored, at_fault == ui.save_downloads_edit ? "download_directory"
+                                          : at_fault == ui.proxy_server_addr ? "proxy_server_addr"
+                                                                             : "proxy_server_port"),
+            std::optional(fix));
+        QCOMPARE(read_all(config_file()), kestrune::settings_to_text(stored));
+        // Checking the folder creates nothing.
+        QVERIFY(!QFileInfo::exists(home.filePath(u"new"_s)));
+    }
+
     void saved_record_reopens_identically_data() {
         QTest::addColumn<bool>("audioOnly");
         QTest::addColumn<QString>("proxyType");
         QTest::addColumn<QString>("directory");
         QTest::addRow("video, no proxy, texts kept")
-            << false << u"None"_s << u"/srv/media/Vidéos \"new\"\\x"_s;
+            << false << u"None"_s << home.filePath(u"Vidéos \"new\"\\x"_s);
         QTest::addRow("audio only through SOCKS5") << true << u"SOCKS5"_s << u" /tmp/dl "_s;
         QTest::addRow("HTTPS, empty directory") << false << u"HTTPS"_s << QString();
     }
@@ -534,7 +674,7 @@ private Q_SLOTS:
 
         QCOMPARE(parent, &dialog);
         QCOMPARE(caption, u"Select Directory"_s);
-        QCOMPARE(start, QString());
+        QCOMPARE(start, u"/kept/as typed"_s);
         QCOMPARE(options, QFileDialog::Options());
         QCOMPARE(dialog.ui->save_downloads_edit->text(), shown);
         QVERIFY(SettingsManager::instance().settings() == default_record());
@@ -632,9 +772,10 @@ private Q_SLOTS:
 
         const auto old_options = kestrune::engine_options(before.user_settings, u"x"_s);
         const auto new_options = kestrune::engine_options(after.user_settings, u"x"_s);
-        QCOMPARE(old_options.format, std::optional<QString>(u"mp4"_s));
+        QCOMPARE(old_options.merge_output_format, std::optional<QString>(u"mp4"_s));
+        QVERIFY(old_options.postprocessors.empty());
         QVERIFY(!old_options.proxy);
-        QVERIFY(new_options.format.value_or(QString()).endsWith(u"/bestaudio/best"_s));
+        QCOMPARE(new_options.postprocessors.size(), std::size_t(1));
         QCOMPARE(new_options.proxy, std::optional<QString>(u"SOCKS5://127.0.0.1:1080"_s));
     }
 
@@ -652,12 +793,14 @@ private Q_SLOTS:
             modality = dialog->windowModality();
             dialog->ui->proxy_server_type->setCurrentText(u"HTTPS"_s);
             dialog->ui->proxy_server_addr->setText(u"127.0.0.1"_s);
+            dialog->ui->proxy_server_port->setText(u"3128"_s);
             dialog->ui->save_button->click();
             dialog->ui->proxy_server_addr->setText(u"unsaved"_s);
             dialog->ui->close_button->click();
         });
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(parentless);
+        QCOMPARE(window.statusBar()->currentMessage(), u"Settings saved."_s);
         QCOMPARE(modality, Qt::ApplicationModal);
 
         // Second opening, from the menu: the saved record, not the last edit.
