@@ -171,6 +171,10 @@ std::optional<QString> proxy_address(const SettingsRecord &record) {
     return type + u"://"_s + server + u':' + port;
 }
 
+bool needs_ffmpeg(const SettingsRecord &record) {
+    return record_flag(record, "audio_only") || video_format_value(record).has_value();
+}
+
 EngineRunOptions engine_options(const SettingsRecord &record, const QString &output_stem) {
     EngineRunOptions options;
     options.output_stem = output_stem;

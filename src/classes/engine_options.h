@@ -29,6 +29,11 @@ QString download_directory(const SettingsRecord &record);
 // port are all set and the type is not "None".
 std::optional<QString> proxy_address(const SettingsRecord &record);
 
+// Whether downloads with these settings need FFmpeg: to extract the audio,
+// and to join, copy or convert video into a chosen container. Only "Any"
+// video leaves the engine free to take a single file as it is.
+bool needs_ffmpeg(const SettingsRecord &record);
+
 // The engine options of one download under the given target path stem: the
 // format selection and conversions that make the file match the settings.
 // The progress hooks are left to the caller.

@@ -2,6 +2,7 @@
 // Download runs into it.
 
 #include "classes/dialogs.h"
+#include "classes/engine_options.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
@@ -14,8 +15,7 @@ using namespace Qt::StringLiterals;
 bool MainWindow::tell_missing_programs(ProgramCheck check) {
     using kestrune::Program;
     const bool yt_dlp_found = !kestrune::locate_program(Program::YtDlp).isEmpty();
-    // yt-dlp itself looks for FFmpeg only to extract audio.
-    const bool ffmpeg_missing = kestrune::record_flag(settings_manager->settings(), "audio_only") &&
+    const bool ffmpeg_missing = kestrune::needs_ffmpeg(settings_manager->settings()) &&
                                 kestrune::locate_program(Program::FFmpeg).isEmpty();
 
     QStringList texts;

@@ -44,8 +44,8 @@ QString missing_program_text(Program program) {
                "On Debian or Ubuntu, install it with: sudo apt install yt-dlp\n"
                "On Windows, put yt-dlp.exe beside kestrune.exe."_s;
     case Program::FFmpeg:
-        return u"FFmpeg was not found. Kestrune needs it to extract the audio when only the "
-               "audio is downloaded.\n"
+        return u"FFmpeg was not found. Kestrune needs it to extract the audio, and to join "
+               "or convert videos into the chosen format.\n"
                "On Debian or Ubuntu, install it with: sudo apt install ffmpeg\n"
                "On Windows, put ffmpeg.exe beside kestrune.exe."_s;
     }

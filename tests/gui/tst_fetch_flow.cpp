@@ -281,7 +281,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 1, 30000);
         qputenv("PATH", path);
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
-        QCOMPARE(dialogs.titles, QStringList{u"Missing program"_s});
+        // Neither yt-dlp nor the FFmpeg that the default MP4 choice needs.
+        QCOMPARE(dialogs.titles, QStringList{u"Missing programs"_s});
         QVERIFY2(dialogs.texts.first().contains(u"sudo apt install yt-dlp"_s),
                  qPrintable(dialogs.texts.first()));
         QVERIFY(dialogs.texts.first().contains(u"yt-dlp.exe beside kestrune.exe"_s));

@@ -102,7 +102,9 @@ private Q_SLOTS:
             << false << false << true << u"Missing programs"_s << QStringList{NO_YT_DLP, NO_FFMPEG};
         QTest::addRow("no FFmpeg, audio only")
             << true << false << true << u"Missing program"_s << QStringList{NO_FFMPEG};
-        QTest::addRow("no FFmpeg, video") << true << false << false << QString() << QStringList{};
+        // Joining video and audio into MP4 needs FFmpeg too.
+        QTest::addRow("no FFmpeg, video mp4")
+            << true << false << false << u"Missing program"_s << QStringList{NO_FFMPEG};
         QTest::addRow("both there, audio only")
             << true << true << true << QString() << QStringList{};
     }
@@ -147,7 +149,7 @@ private Q_SLOTS:
     // why each time; "Fetch" can be pressed again.
     void fetch_without_yt_dlp_says_so_every_time() {
         SettingsManager::instance().set_settings(settings_for(downloads.path(), false));
-        const ProgramDir programs(false, false);
+        const ProgramDir programs(false, true);
         MainWindow window;
         window.reinit_model();
         DialogWatcher dialogs;
