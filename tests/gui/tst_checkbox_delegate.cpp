@@ -239,17 +239,16 @@ private Q_SLOTS:
         view->setCurrentIndex(model.index(1, 0));
         QTest::keyClick(view, Qt::Key_Space);
         QCOMPARE(model.item(1, 0)->checkState(), Qt::Checked);
-        // Space reaches the delegate only through the current cell of
-        // column 0; a completed row's cell cannot even become current.
+        // The window ticks the current row on Space whatever the column.
         view->setCurrentIndex(model.index(1, 1));
         QTest::keyClick(view, Qt::Key_Space);
-        QCOMPARE(model.item(1, 0)->checkState(), Qt::Checked);
+        QCOMPARE(model.item(1, 0)->checkState(), Qt::Unchecked);
 
         // Double-clicking the cell outside the box opens no editor.
         const QPoint outside = view->visualRect(model.index(1, 0)).topLeft() + QPoint(1, 1);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, outside);
         QVERIFY(view->viewport()->findChildren<QWidget *>().isEmpty());
-        QCOMPARE(model.item(1, 0)->checkState(), Qt::Checked);
+        QCOMPARE(model.item(1, 0)->checkState(), Qt::Unchecked);
     }
 };
 
