@@ -290,10 +290,9 @@ private Q_SLOTS:
         window.populate_window_list();
         window.model->item(0, 0)->setCheckState(Qt::Checked);
         window.dl_vids();
-        QCOMPARE(window.dl_threads.size(), std::size_t(1));
-        DownloadThread &worker = *window.dl_threads.front();
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 180'000);
-        // The completion rebuilds the table: the row is found finished.
+        QVERIFY(!window.downloads_idle());
+        QTRY_VERIFY_WITH_TIMEOUT(window.downloads_idle(), 180'000);
+        // The download's own row shows that it finished.
         QTRY_COMPARE_WITH_TIMEOUT(window.model->item(0, 3)->text(), u"Complete"_s, 10'000);
 
         const QStringList files = entries_of(out.path());
