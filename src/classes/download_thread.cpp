@@ -23,7 +23,7 @@ bool DownloadThread::is_download_complete(const QString &filepath) {
 
 DownloadThread::DownloadThread(const QString &url, int index, const QString &title,
                                MainWindow &mainWindow, QObject *parent)
-    : QThread(parent)
+    : EngineWorker(parent)
     , url(url)
     , index(index)
     , title(title)
@@ -34,10 +34,9 @@ DownloadThread::DownloadThread(const QString &url, int index, const QString &tit
 }
 
 DownloadThread::~DownloadThread() {
-    // The engine runner ends the run of a thread whose interruption was
-    // requested, and a worker waiting for a permit sees the request at its
-    // next look.
-    requestInterruption();
+    // The engine run under way ends at once, and a worker waiting for a
+    // permit sees the request at its next look.
+    interrupt();
     wait();
 }
 
@@ -52,7 +51,7 @@ void DownloadThread::dl_hook(const kestrune::ProgressRecord &record) {
             {QString::number(index), *progress, kestrune::progress_tool_tip(record)});
 }
 
-void DownloadThread::run() {
+void DownloadThread::work() {
     QSemaphore &permits = mainWindow.download_semaphore;
     // When the program quits, the window wakes every waiting worker at once
     // with spare permits; the timeout is only a backstop.
@@ -60,7 +59,7 @@ void DownloadThread::run() {
         if (isInterruptionRequested())
             return;
     }
-    // The permit goes back however run() ends, and only after the
+    // The permit goes back however work() ends, and only after the
     // completion signal has been emitted.
     struct PermitGuard {
         QSemaphore &semaphore;
@@ -91,7 +90,7 @@ void DownloadThread::run() {
             break;
         }
     } catch (const std::exception &error) {
-        // Nothing may leave run(): the thread would take the program down.
+        // Nothing may leave work(): the thread would take the program down.
         Q_EMIT downloadFailedSignal(row, QString::fromUtf8(error.what()));
     } catch (...) {
         Q_EMIT downloadFailedSignal(row, u"The download stopped with an unexpected error."_s);

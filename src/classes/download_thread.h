@@ -3,16 +3,16 @@
 #include "classes/progress_report.h"
 #include "classes/settings_text.h"
 #include "platform/engine_run_options.h"
+#include "platform/engine_worker.h"
 
 #include <QString>
-#include <QThread>
 
 class MainWindow;
 class SettingsManager;
 
 // The worker that downloads one video. Its naming and completion rules are
 // static so that the video table can ask them without a worker.
-class DownloadThread final : public QThread {
+class DownloadThread final : public kestrune::EngineWorker {
     Q_OBJECT
 public:
     // Waiting workers are many and do nothing but wait, so they get a small
@@ -56,5 +56,5 @@ Q_SIGNALS:
     void downloadFailedSignal(const QString &index, const QString &reason);
 
 protected:
-    void run() override;
+    void work() override;
 };

@@ -2,7 +2,7 @@
 
 #include "classes/video_entry.h"
 
-#include <QThread>
+#include "platform/engine_worker.h"
 
 #include <memory>
 #include <optional>
@@ -12,7 +12,7 @@ class VideoSource;
 // Runs one retrieval of its VideoSource, once: a channel's videos, a
 // playlist's ("playlist" as the identifier) or a single video's (no
 // identifier), and hands the list back through finished.
-class GetListThread final : public QThread {
+class GetListThread final : public kestrune::EngineWorker {
     Q_OBJECT
 public:
     GetListThread(std::optional<QString> channel_id, std::unique_ptr<VideoSource> source,
@@ -32,5 +32,5 @@ Q_SIGNALS:
     void failed(const QString &message);
 
 protected:
-    void run() override;
+    void work() override;
 };

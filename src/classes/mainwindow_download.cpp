@@ -2,7 +2,6 @@
 
 #include "classes/download_thread.h"
 #include "classes/settings_manager.h"
-#include "platform/ytdlp_runner.h"
 #include "ui_form.h"
 
 #include <QStandardItemModel>
@@ -63,11 +62,10 @@ void MainWindow::show_download_failure(const QString &index, const QString &reas
 
 void MainWindow::stop_downloads() {
     for (const auto &worker : dl_threads)
-        worker->requestInterruption();
+        worker->interrupt();
     // Spare permits wake every waiting worker at once; each sees the request
     // and leaves without starting the engine.
     download_semaphore.release(static_cast<int>(dl_threads.size()));
-    kestrune::YtDlpRunner::stop_all();
     for (const auto &worker : dl_threads)
         worker->wait();
 }

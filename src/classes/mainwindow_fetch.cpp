@@ -96,10 +96,10 @@ void MainWindow::stop_list_workers() {
     QList<GetListThread *> threads = retired_list_threads;
     if (get_list_thread)
         threads.append(get_list_thread);
-    // The yt-dlp run of an interrupted thread ends within a poll, so the
-    // waits are short.
+    // The yt-dlp run of an interrupted thread ends at once, so the waits
+    // are short.
     for (GetListThread *thread : threads)
-        thread->requestInterruption();
+        thread->interrupt();
     for (GetListThread *thread : threads) {
         thread->wait();
         delete thread;

@@ -2,9 +2,6 @@
 
 #include "platform/download_failure_text.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 using namespace Qt::StringLiterals;
 
 namespace kestrune {
@@ -33,18 +30,6 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
     arguments << u"-o"_s << output_template(options.output_stem);
     arguments << u"--"_s << url;
     return arguments;
-}
-
-std::optional<ProgressRecord> parse_progress_line(QByteArrayView line) {
-    const QByteArrayView marker(PROGRESS_MARKER);
-    if (!line.startsWith(marker))
-        return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(line.sliced(marker.size()).trimmed().toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
 }
 
 MediaEngine::MediaEngine(EngineRunOptions options)

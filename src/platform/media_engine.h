@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine_run_options.h"
+#include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
 #include <QByteArrayView>
@@ -12,10 +13,6 @@
 
 namespace kestrune {
 
-// Prefix of the lines that carry a progress record on the engine's standard
-// output; everything else the engine prints there is chatter.
-inline constexpr auto PROGRESS_MARKER = "kestrune-progress:";
-
 // The engine's output template for a target path stem. "%" is the engine's
 // template character, so every "%" of the stem is doubled to stand for
 // itself; a title holding "%(" would otherwise make the engine refuse the
@@ -26,10 +23,6 @@ QString output_template(const QString &output_stem);
 // given options. The address comes after "--", so no address can become an
 // option.
 QStringList download_arguments(const EngineRunOptions &options, const QString &url);
-
-// The progress record carried by one line of the engine's standard output,
-// or nothing for any other line.
-std::optional<ProgressRecord> parse_progress_line(QByteArrayView line);
 
 // How one download of the engine ended.
 struct DownloadOutcome {
