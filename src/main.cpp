@@ -17,5 +17,6 @@ int main(int argc, char *argv[]) {
     MainWindow window;
     window.reinit_model();
     window.show();
+    window.start_tool_check();
     return app.exec();
 }

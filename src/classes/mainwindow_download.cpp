@@ -38,6 +38,8 @@ void MainWindow::dl_vids() {
                 &MainWindow::update_progress);
         connect(worker.get(), &DownloadThread::downloadFailedSignal, this,
                 &MainWindow::show_download_failure);
+        connect(worker.get(), &DownloadThread::downloadFailedSignal, this,
+                &MainWindow::remind_tool_notice);
         connect(worker.get(), &QThread::finished, this,
                 [this, stem] { active_download_stems.remove(stem); });
         active_download_stems.insert(stem);
