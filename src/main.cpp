@@ -1,5 +1,6 @@
 #include "classes/mainwindow.h"
 #include "platform/app_paths.h"
+#include "platform/managed_tools.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +15,8 @@ int main(int argc, char *argv[]) {
     qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
 
     QApplication app(argc, argv);
+    // Copies that an update on Windows had to move aside while they ran.
+    kestrune::remove_replaced_tools();
     MainWindow window;
     window.reinit_model();
     window.show();

@@ -19,6 +19,7 @@ class QDialog;
 class QStandardItem;
 class QStandardItemModel;
 class SettingsManager;
+class ToolsDialog;
 class Ui_MainWindow;
 class Ui_aboutDialog;
 
@@ -42,6 +43,17 @@ public Q_SLOTS:
 
     // Settings dialog
     void showSettingsDialog();
+
+    // Tools dialog: made on first use, kept for the window's lifetime so that
+    // an installation goes on while it is closed.
+    void showToolsDialog();
+
+public:
+    ToolsDialog *tools_dialog_instance();
+    std::unique_ptr<ToolsDialog> tools_dialog;
+
+private:
+    void show_about_tools();
 
     // Video table
 public Q_SLOTS:
