@@ -153,6 +153,8 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (!working_directory_.isEmpty())
+        process.setWorkingDirectory(working_directory_);
 #ifdef Q_OS_UNIX
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 #endif
@@ -173,6 +175,9 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
         const QString text = QString::fromUtf8(line);
         if (text.startsWith(u"ERROR: "_s))
             result.error_lines.append(text.mid(7));
+        // "-v" adds yt-dlp's set-up lines; they tell the user nothing.
+        if (text.startsWith(u"[debug] "_s))
+            return;
         result.stderr_tail.append(text);
         if (result.stderr_tail.size() > STDERR_TAIL_LINES)
             result.stderr_tail.removeFirst();

@@ -51,6 +51,8 @@ public:
     static QString locate_program();
 
     void set_silence_limit(std::chrono::milliseconds limit) { silence_limit_ = limit; }
+    // The directory yt-dlp runs in; empty for the program's own.
+    void set_working_directory(const QString &directory) { working_directory_ = directory; }
 
     // Runs yt-dlp with the arguments and returns once it has ended. Every
     // complete line of standard output (without its line break) goes to
@@ -67,6 +69,7 @@ public:
 
 private:
     std::chrono::milliseconds silence_limit_ = DEFAULT_SILENCE_LIMIT;
+    QString working_directory_;
     std::atomic<bool> stop_requested_{false};
 };
 

@@ -94,11 +94,6 @@ std::unique_ptr<MainWindow> window_listing(const VideoList &videos) {
     return window;
 }
 
-QString output_argument(const QStringList &call) {
-    const qsizetype at = call.indexOf(u"-o"_s);
-    return at >= 0 && at + 1 < call.size() ? call.at(at + 1) : QString();
-}
-
 bool all_finished(const MainWindow &window) {
     for (const auto &worker : window.dl_threads) {
         if (!worker->isFinished())
@@ -248,10 +243,11 @@ private Q_SLOTS:
             release(flags.path(), u"a%1"_s.arg(i));
         QTRY_VERIFY_WITH_TIMEOUT(all_finished(*window), 30'000);
 
-        const QList<QStringList> calls = fake->calls();
-        QCOMPARE(calls.size(), 4);
-        for (const QStringList &call : calls)
-            QVERIFY2(output_argument(call).startsWith(before.path()), qPrintable(call.join(u' ')));
+        QCOMPARE(fake->calls().size(), 4);
+        const QStringList four{u"Video_1.mp4"_s, u"Video_2.mp4"_s, u"Video_3.mp4"_s,
+                               u"Video_4.mp4"_s};
+        QCOMPARE(QDir(before.path()).entryList(QDir::Files, QDir::Name), four);
+        QCOMPARE(QDir(after.path()).entryList(QDir::Files), QStringList());
 
         // A later press takes the new settings.
         QTRY_VERIFY_WITH_TIMEOUT(window->active_download_stems.isEmpty(), 10'000);
@@ -259,7 +255,7 @@ private Q_SLOTS:
         window->model->item(0, 0)->setCheckState(Qt::Checked);
         window->dl_vids();
         QTRY_VERIFY_WITH_TIMEOUT(all_finished(*window), 30'000);
-        QCOMPARE(output_argument(fake->calls().constLast()), after.filePath(u"Video_1.%(ext)s"_s));
+        QCOMPARE(QDir(after.path()).entryList(QDir::Files), QStringList{u"Video_1.mp4"_s});
     }
 
     // Titles that sanitise alike, and a second press while the first runs,
