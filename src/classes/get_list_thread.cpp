@@ -20,11 +20,13 @@ GetListThread::~GetListThread() = default;
 
 void GetListThread::run() {
     // Nothing may leave run(): every failure ends here as a message.
-    const auto report = [this](const QString &what, const QString &message) {
+    const auto report = [this](const QString &what, const kestrune::UserMessage &message) {
         kestrune::diagnostic_line(u"Video list retrieval failed: "_s + what);
-        Q_EMIT failed(message);
+        Q_EMIT failed(message.text, message.details);
     };
-    const QString rejected = u"The URL is incorrect or unreachable."_s;
+    const auto unexpected = [](const QString &what) {
+        return kestrune::UserMessage{u"The video list could not be read."_s, what};
+    };
     try {
         std::optional<VideoList> list;
         if (!channel_id || channel_id->isEmpty())
@@ -36,13 +38,12 @@ void GetListThread::run() {
         Q_EMIT finished(list.value_or(VideoList()));
     } catch (const kestrune::RunStopped &) {
         // The window is going: nobody waits for a list any more.
-    } catch (const kestrune::EngineMissing &failure) {
-        report(failure.describe(), failure.message());
     } catch (const kestrune::Failure &failure) {
-        report(failure.describe(), rejected);
+        report(failure.describe(), kestrune::listing_failure_message(failure));
     } catch (const std::exception &failure) {
-        report(QString::fromUtf8(failure.what()), rejected);
+        const QString what = QString::fromUtf8(failure.what());
+        report(what, unexpected(what));
     } catch (...) {
-        report(u"unknown failure"_s, rejected);
+        report(u"unknown failure"_s, unexpected(u"unknown failure"_s));
     }
 }

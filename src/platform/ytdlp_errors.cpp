@@ -10,20 +10,26 @@ namespace kestrune {
 
 namespace {
 
-// What YouTube says, through yt-dlp, about a video that cannot be had at all.
-// A video that needs a sign-in or an age check is not among them: it exists.
-constexpr const char16_t *UNAVAILABLE_TEXTS[] = {
-    u"Video unavailable",
-    u"Private video",
-    u"This video is private",
-    u"This video has been removed",
-    u"This video is no longer available",
-    u"This video is unavailable",
-    u"This video isn't available anymore",
-    u"The uploader has not made this video available",
-};
+template <typename Kind>
+[[noreturn]] void throw_with_details(Kind failure, const QString &details) {
+    failure.set_details(details);
+    throw failure;
+}
 
-[[noreturn]] void throw_error_line(const QString &line) {
+[[noreturn]] void throw_error_line(const QString &line, const QString &details) {
+    // Causes that say nothing about the address come first: a rate limit or
+    // a bot check is no sign that the video or playlist does not exist.
+    switch (const FailureCause cause = failure_cause(line)) {
+    case FailureCause::SignIn:
+    case FailureCause::NoConnection:
+    case FailureCause::RateLimited:
+    case FailureCause::Forbidden:
+    case FailureCause::EngineOutdated:
+        throw_with_details(EngineProblem(cause, line), details);
+    default:
+        break;
+    }
+
     // yt-dlp writes "HTTP Error 404: Not Found (caused by <HTTPError ...>); please
     // report ..."; the reason is whatever the server sent, up to yt-dlp's own
     // additions.
@@ -31,13 +37,11 @@ constexpr const char16_t *UNAVAILABLE_TEXTS[] = {
         u"HTTP Error (\\d{3}): (.*?)(?: \\(caused by |; please report |$)"_s);
     const QRegularExpressionMatch match = http_error.match(line);
     if (match.hasMatch())
-        throw HttpErrorStatus(match.captured(1).toInt(), match.captured(2));
+        throw_with_details(HttpErrorStatus(match.captured(1).toInt(), match.captured(2)), details);
 
-    for (const char16_t *text : UNAVAILABLE_TEXTS) {
-        if (line.contains(QStringView(text)))
-            throw VideoUnavailableFailure(line);
-    }
-    throw MetadataClientFailure(line);
+    if (failure_cause(line) == FailureCause::Unavailable)
+        throw_with_details(VideoUnavailableFailure(line), details);
+    throw_with_details(MetadataClientFailure(line), details);
 }
 
 } // namespace
@@ -52,18 +56,20 @@ void throw_run_failure(const YtDlpResult &result) {
     case Outcome::Stopped:
         throw RunStopped();
     case Outcome::TimedOut:
-        throw MetadataClientFailure(u"yt-dlp printed nothing for too long and was stopped"_s);
+        throw_with_details(EngineProblem(FailureCause::EngineTimedOut,
+                                         u"yt-dlp printed nothing for too long and was stopped"_s),
+                           result.stderr_tail.join(u'\n'));
     case Outcome::Failed:
         break;
     }
     if (!result.error_lines.isEmpty())
-        throw_error_line(result.error_lines.constLast());
+        throw_error_line(result.error_lines.constLast(), result.stderr_tail.join(u'\n'));
     QString text = result.exit_code >= 0
                        ? u"yt-dlp ended with exit code "_s + QString::number(result.exit_code)
                        : u"yt-dlp crashed"_s;
     if (!result.stderr_tail.isEmpty())
         text += u": "_s + result.stderr_tail.constLast();
-    throw MetadataClientFailure(text);
+    throw_with_details(MetadataClientFailure(text), result.stderr_tail.join(u'\n'));
 }
 
 } // namespace kestrune
