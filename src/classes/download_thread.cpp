@@ -5,6 +5,7 @@
 #include "classes/naming.h"
 #include "classes/progress_text.h"
 #include "classes/settings_manager.h"
+#include "platform/diagnostics.h"
 #include "platform/media_engine.h"
 
 #include <QSemaphore>
@@ -85,6 +86,7 @@ void DownloadThread::run() {
             Q_EMIT downloadCompleteSignal(row);
             break;
         case kestrune::DownloadOutcome::Kind::Failed:
+            kestrune::diagnostic_line(u"Download failed: "_s + url + u": "_s + outcome.reason);
             Q_EMIT downloadFailedSignal(row, outcome.reason);
             break;
         case kestrune::DownloadOutcome::Kind::Stopped:
@@ -92,8 +94,12 @@ void DownloadThread::run() {
         }
     } catch (const std::exception &error) {
         // Nothing may leave run(): the thread would take the program down.
-        Q_EMIT downloadFailedSignal(row, QString::fromUtf8(error.what()));
+        const QString reason = QString::fromUtf8(error.what());
+        kestrune::diagnostic_line(u"Download failed: "_s + url + u": "_s + reason);
+        Q_EMIT downloadFailedSignal(row, reason);
     } catch (...) {
-        Q_EMIT downloadFailedSignal(row, u"The download stopped with an unexpected error."_s);
+        const QString reason = u"The download stopped with an unexpected error."_s;
+        kestrune::diagnostic_line(u"Download failed: "_s + url + u": "_s + reason);
+        Q_EMIT downloadFailedSignal(row, reason);
     }
 }

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 
@@ -59,6 +60,15 @@ MainWindow::MainWindow(QWidget *parent)
     connect(selectAllCheckBox, &QCheckBox::stateChanged, this,
             &MainWindow::onSelectAllStateChanged);
 
+    // A listing can take minutes; Stop ends it with what was found so far.
+    stopButton = new QPushButton(u"Stop"_s, this);
+    stopButton->setObjectName(u"stopButton"_s);
+    stopButton->hide();
+    ui->gridLayout->addWidget(stopButton, 0, 3);
+    connect(stopButton, &QPushButton::clicked, this, &MainWindow::stop_listing);
+    listing_batch_timer.setSingleShot(true);
+    connect(&listing_batch_timer, &QTimer::timeout, this, &MainWindow::add_listed_rows);
+
     progress_delegate = std::make_unique<ProgressDelegate>();
     ui->treeView->setItemDelegateForColumn(3, progress_delegate.get());
 }
@@ -101,7 +111,11 @@ void MainWindow::show_about_dialog() {
 }
 
 void MainWindow::display_error_dialog(const QString &message) {
-    CustomDialog dialog(u"URL error"_s, message);
+    display_failure_dialog(message, {});
+}
+
+void MainWindow::display_failure_dialog(const QString &message, const QString &details) {
+    CustomDialog dialog(u"URL error"_s, message, details);
     dialog.exec();
     ui->getVidListButton->setEnabled(true);
 }

@@ -6,9 +6,14 @@
 #include <QMainWindow>
 #include <QSemaphore>
 #include <QSet>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
+
+namespace kestrune {
+class CompletionSnapshot;
+}
 
 class CheckBoxDelegate;
 class DownloadThread;
@@ -16,6 +21,7 @@ class GetListThread;
 class ProgressDelegate;
 class QCheckBox;
 class QDialog;
+class QPushButton;
 class QStandardItem;
 class QStandardItemModel;
 class SettingsManager;
@@ -38,6 +44,8 @@ public:
 public Q_SLOTS:
     void show_about_dialog();
     void display_error_dialog(const QString &message);
+    // The same with the technical detail under "Details".
+    void display_failure_dialog(const QString &message, const QString &details);
     void exit();
 
     // Settings dialog
@@ -60,6 +68,11 @@ public:
     std::unique_ptr<CheckBoxDelegate> check_box_delegate;
 
 private:
+    // Appends one row for the entry, greyed and "Complete" when the disk says
+    // so. Shared by the rebuild and the rows a listing adds as it goes.
+    void append_video_row(const VideoEntry &entry, const QString &directory,
+                          kestrune::CompletionSnapshot &disk);
+
     // Set while Select All changes many rows, so that the "Download" state is
     // worked out once at the end instead of after each of the changes.
     bool bulk_check_change = false;
@@ -77,8 +90,30 @@ public:
     void stop_list_workers();
     // The current list worker, replaced by every fetch that starts one.
     GetListThread *get_list_thread = nullptr;
+    // Stops the listing under way; the videos found so far stay listed.
+    void stop_listing();
+    // Shown beside "Fetch" while a list is being retrieved.
+    QPushButton *stopButton = nullptr;
 
 private:
+    // A channel or playlist fills the table as yt-dlp finds its videos: the
+    // worker hands over each video, and the rows are added in batches at
+    // most every LISTING_BATCH_MS, so that tens of thousands of videos never
+    // hold the window up. Signals of any worker but the one listing now
+    // (one replaced, or stopped) are dropped.
+    static constexpr int LISTING_BATCH_MS = 100;
+    void begin_listing(GetListThread *thread);
+    void take_listed_video(GetListThread *thread, const VideoEntry &entry);
+    void take_left_out_video(GetListThread *thread);
+    void add_listed_rows();
+    void end_listing();
+    void show_listing_count();
+    GetListThread *listing_thread = nullptr;
+    VideoList listed_pending;
+    qsizetype listed_count = 0;
+    qsizetype left_out_count = 0;
+    QTimer listing_batch_timer;
+
     void start_list_worker(GetListThread *thread, void (MainWindow::*handler)(const VideoList &));
     void release_finished_list_workers();
     // Replaced workers whose thread had not ended yet when they were replaced.

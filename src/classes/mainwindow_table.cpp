@@ -27,27 +27,9 @@ void MainWindow::populate_window_list() {
     // One listing of the download directory answers every row, as it stands
     // at this rebuild.
     kestrune::CompletionSnapshot disk;
-    const QBrush grey(QColor::fromString(u"grey"));
 
-    for (const VideoEntry &entry : std::as_const(video_entries)) {
-        auto *check = new QStandardItem();
-        check->setCheckable(true);
-        auto *title = new QStandardItem(entry.title);
-        auto *link = new QStandardItem(entry.link);
-        const QString title_text = title->text();
-        const QString stem =
-            kestrune::target_path_stem(directory, DownloadThread::sanitize_filename(title_text));
-        auto *progress = new QStandardItem();
-        if (disk.is_download_complete(stem)) {
-            check->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
-            title->setForeground(grey);
-            check->setForeground(grey);
-            link->setForeground(grey);
-            progress->setText(u"Complete"_s);
-        }
-        rootItem->appendRow({check, title, link, progress});
-        dl_path_correspondences.insert(title_text, stem);
-    }
+    for (const VideoEntry &entry : std::as_const(video_entries))
+        append_video_row(entry, directory, disk);
 
     ui->treeView->expandAll();
     ui->treeView->show();
@@ -65,6 +47,28 @@ void MainWindow::populate_window_list() {
         selectAllCheckBox->show();
         autoAdjustWindowWidth();
     }
+}
+
+void MainWindow::append_video_row(const VideoEntry &entry, const QString &directory,
+                                  kestrune::CompletionSnapshot &disk) {
+    auto *check = new QStandardItem();
+    check->setCheckable(true);
+    auto *title = new QStandardItem(entry.title);
+    auto *link = new QStandardItem(entry.link);
+    const QString title_text = title->text();
+    const QString stem =
+        kestrune::target_path_stem(directory, DownloadThread::sanitize_filename(title_text));
+    auto *progress = new QStandardItem();
+    if (disk.is_download_complete(stem)) {
+        const QBrush grey(QColor::fromString(u"grey"));
+        check->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
+        title->setForeground(grey);
+        check->setForeground(grey);
+        link->setForeground(grey);
+        progress->setText(u"Complete"_s);
+    }
+    rootItem->appendRow({check, title, link, progress});
+    dl_path_correspondences.insert(title_text, stem);
 }
 
 void MainWindow::onSelectAllStateChanged(int state) {

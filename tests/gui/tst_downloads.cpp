@@ -6,6 +6,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
+#include "platform/diagnostics.h"
 #include "support/processes.h"
 #include "support/settings_records.h"
 #include "support/temporary_home.h"
@@ -147,6 +148,7 @@ class TestDownloads : public QObject {
 
     QTemporaryDir home;
     std::unique_ptr<FakeYtDlp> fake;
+    QStringList lines;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -154,7 +156,11 @@ private Q_SLOTS:
         use_temporary_home(home);
         SettingsManager::reset_instance_for_tests();
         fake = std::make_unique<FakeYtDlp>();
+        // Called under the diagnostics lock, from the workers' threads.
+        kestrune::set_diagnostic_reader([this](const QString &line) { lines.append(line); });
     }
+
+    void cleanupTestCase() { kestrune::set_diagnostic_reader({}); }
 
     void no_ticked_row_starts_nothing() {
         const auto window = window_listing(numbered_videos(2));
@@ -174,6 +180,7 @@ private Q_SLOTS:
 
     void fourth_starts_when_first_ends() {
         QFETCH(bool, succeed);
+        lines.clear();
         QTemporaryDir out;
         QTemporaryDir flags;
         QVERIFY(out.isValid() && flags.isValid());
@@ -216,6 +223,10 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(window->model->item(first_row, 3)->text(), u"Failed"_s,
                                       30'000);
             QCOMPARE(window->model->item(first_row, 3)->toolTip(), u"fake failure of "_s + first);
+            // The failure is also one line on standard output.
+            kestrune::set_diagnostic_reader({});
+            QCOMPARE(lines, QStringList{u"Download failed: %1: fake failure of %1"_s.arg(first)});
+            kestrune::set_diagnostic_reader([this](const QString &line) { lines.append(line); });
         }
 
         for (const QString &address : flagged(flags.path(), u"started"_s))
