@@ -96,6 +96,8 @@ foreach(text kestrune.1 changelog.Debian)
     VERBATIM)
 endforeach()
 add_custom_target(kestrune_docs ALL DEPENDS ${KESTRUNE_DOCS}/kestrune.1.gz ${KESTRUNE_DOCS}/changelog.Debian.gz)
+# Whoever builds the program can package it, whatever targets they chose.
+add_dependencies(kestrune kestrune_docs)
 install(FILES ${KESTRUNE_DOCS}/kestrune.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KESTRUNE_PACKAGING}/debian/copyright ${KESTRUNE_DOCS}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrune)
