@@ -5,6 +5,7 @@
 #include "platform/download_failure_text.h"
 #include "platform/failures.h"
 #include "platform/ytdlp_errors.h"
+#include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
 #include <QByteArray>
@@ -37,12 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     kestrune::YtDlpResult result;
     result.outcome = kestrune::YtDlpResult::Outcome::Failed;
     result.exit_code = exit_code;
-    for (const QByteArray &line : err.split('\n')) {
-        const QString text = QString::fromUtf8(line);
-        if (text.startsWith(u"ERROR: "_s))
-            result.error_lines.append(text.mid(7));
-        result.stderr_tail.append(text);
-    }
+    kestrune::LineBuffer lines;
+    for (const QByteArray &line : lines.feed(err))
+        result.add_stderr_line(QString::fromUtf8(line));
+    if (const std::optional<QByteArray> last = lines.finish())
+        result.add_stderr_line(QString::fromUtf8(*last));
 
     try {
         kestrune::throw_run_failure(result);

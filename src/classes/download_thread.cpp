@@ -21,7 +21,7 @@ bool DownloadThread::is_download_complete(const QString &filepath) {
 
 DownloadThread::DownloadThread(const QString &url, int index, const QString &title, MainWindow &,
                                QObject *parent)
-    : QThread(parent)
+    : EngineWorker(parent)
     , url(url)
     , index(index)
     , title(title)
@@ -39,9 +39,8 @@ DownloadThread::DownloadThread(const QString &url, const QString &title, const Q
                                                        : SettingsManager::instance().settings())) {}
 
 DownloadThread::~DownloadThread() {
-    // The engine runner ends the run of a thread whose interruption was
-    // requested.
-    requestInterruption();
+    // The engine run under way ends at once.
+    interrupt();
     wait();
 }
 
@@ -56,7 +55,7 @@ void DownloadThread::dl_hook(const kestrune::ProgressRecord &record) {
             {QString::number(index), *progress, kestrune::progress_tool_tip(record)});
 }
 
-void DownloadThread::run() {
+void DownloadThread::work() {
     // A worker stopped before it began leaves without starting the engine.
     if (isInterruptionRequested())
         return;
@@ -86,7 +85,7 @@ void DownloadThread::run() {
             break;
         }
     } catch (const std::exception &error) {
-        // Nothing may leave run(): the thread would take the program down.
+        // Nothing may leave work(): the thread would take the program down.
         Q_EMIT downloadFailedSignal(row, QString::fromUtf8(error.what()));
     } catch (...) {
         Q_EMIT downloadFailedSignal(row, u"The download stopped with an unexpected error."_s);

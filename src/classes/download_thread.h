@@ -3,9 +3,9 @@
 #include "classes/progress_report.h"
 #include "classes/settings_text.h"
 #include "platform/engine_run_options.h"
+#include "platform/engine_worker.h"
 
 #include <QString>
-#include <QThread>
 
 #include <memory>
 
@@ -14,7 +14,7 @@ class SettingsManager;
 
 // The worker that downloads one video. Its naming and completion rules are
 // static so that the video table can ask them without a worker.
-class DownloadThread final : public QThread {
+class DownloadThread final : public kestrune::EngineWorker {
     Q_OBJECT
 public:
     static QString sanitize_filename(const QString &filename);
@@ -57,5 +57,5 @@ Q_SIGNALS:
     void downloadFailedSignal(const QString &index, const QString &reason);
 
 protected:
-    void run() override;
+    void work() override;
 };

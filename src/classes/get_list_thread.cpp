@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 GetListThread::GetListThread(std::optional<QString> channel_id_,
                              std::unique_ptr<VideoSource> source_,
                              std::optional<QString> channel_url_, QObject *parent)
-    : QThread(parent)
+    : EngineWorker(parent)
     , channel_id(std::move(channel_id_))
     , source(std::move(source_))
     , channel_url(std::move(channel_url_)) {
@@ -47,8 +47,8 @@ std::optional<QString> GetListThread::resolve_channel_page() {
     return std::nullopt;
 }
 
-void GetListThread::run() {
-    // Nothing may leave run(): every failure ends here as a message.
+void GetListThread::work() {
+    // Nothing may leave work(): every failure ends here as a message.
     const auto report = [this](const QString &what, const QString &message) {
         kestrune::diagnostic_line(u"Video list retrieval failed: "_s + what);
         Q_EMIT failed(message);

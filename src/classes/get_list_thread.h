@@ -2,7 +2,7 @@
 
 #include "classes/video_entry.h"
 
-#include <QThread>
+#include "platform/engine_worker.h"
 
 #include <memory>
 #include <optional>
@@ -14,7 +14,7 @@ class VideoSource;
 // identifier), and hands the list back through finished. Made with
 // for_channel_page, it first reads the channel's identifier out of its page,
 // here rather than on the GUI thread, which a slow page would freeze.
-class GetListThread final : public QThread {
+class GetListThread final : public kestrune::EngineWorker {
     Q_OBJECT
 public:
     GetListThread(std::optional<QString> channel_id, std::unique_ptr<VideoSource> source,
@@ -39,7 +39,7 @@ Q_SIGNALS:
     void failed(const QString &message);
 
 protected:
-    void run() override;
+    void work() override;
 
 private:
     // The identifier from the channel page, or nothing after failed has told

@@ -12,7 +12,6 @@
 #include "classes/download_thread.h"
 #include "classes/engine_options.h"
 #include "classes/settings_manager.h"
-#include "platform/ytdlp_runner.h"
 #include "ui_form.h"
 
 #include <QAction>
@@ -205,7 +204,7 @@ void MainWindow::cancel_selected_downloads() {
             // The runner ends the engine and what it started (FFmpeg); the
             // .part file stays. The row says "Cancelled" once it has ended.
             if (const auto worker = workers.find(key); worker != workers.end())
-                worker->second->requestInterruption();
+                worker->second->interrupt();
             break;
         case kestrune::DownloadQueue::CancelResult::None:
             break;
@@ -271,8 +270,7 @@ void MainWindow::stop_downloads() {
     stopping_downloads = true;
     downloads.drop_waiting();
     for (const auto &[key, worker] : workers)
-        worker->requestInterruption();
-    kestrune::YtDlpRunner::stop_all();
+        worker->interrupt();
     for (const auto &[key, worker] : workers)
         worker->wait();
     workers.clear();

@@ -66,9 +66,9 @@ void MainWindow::show_vid_list() {
 void MainWindow::stop_fetch() {
     if (!get_list_thread || get_list_thread->isFinished())
         return;
-    // The worker's engine run or page fetch notices within a poll; the end of
-    // its thread then makes Fetch usable again.
-    get_list_thread->requestInterruption();
+    // The engine run ends at once and a page fetch notices within a poll;
+    // the end of the worker's thread then makes Fetch usable again.
+    get_list_thread->interrupt();
     ui->stopButton->setEnabled(false);
     statusBar()->showMessage(u"Fetch stopped."_s, 5000);
 }
@@ -122,10 +122,10 @@ void MainWindow::stop_list_workers() {
     QList<GetListThread *> threads = retired_list_threads;
     if (get_list_thread)
         threads.append(get_list_thread);
-    // The yt-dlp run of an interrupted thread ends within a poll, so the
-    // waits are short.
+    // The yt-dlp run of an interrupted thread ends at once, so the waits
+    // are short.
     for (GetListThread *thread : threads)
-        thread->requestInterruption();
+        thread->interrupt();
     for (GetListThread *thread : threads) {
         thread->wait();
         delete thread;

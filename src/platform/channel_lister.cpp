@@ -3,10 +3,10 @@
 #include "platform/client_slot.h"
 #include "platform/site_addresses.h"
 #include "platform/ytdlp_errors.h"
+#include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -26,11 +26,10 @@ QString YtDlpChannelLister::channel_videos_address(const QString &channel_id) {
 }
 
 std::optional<QJsonObject> YtDlpChannelLister::record_from_line(const QByteArray &line) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = parse_listing_line(line);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject entry = document.object();
+    const QJsonObject &entry = *parsed;
     QJsonObject record;
     if (const QJsonValue title = entry.value(u"title"_s); title.isString()) {
         record.insert(u"title"_s,

@@ -5,8 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QProcess>
 #include <QThread>
 
@@ -66,18 +64,6 @@ QByteArray private_options(const EngineRunOptions &options) {
     QString quoted = *options.proxy;
     quoted.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
     return u"--proxy \"%1\"\n"_s.arg(quoted).toUtf8();
-}
-
-std::optional<ProgressRecord> parse_progress_line(QByteArrayView line) {
-    const QByteArrayView marker(PROGRESS_MARKER);
-    if (!line.startsWith(marker))
-        return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(line.sliced(marker.size()).trimmed().toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
 }
 
 namespace {

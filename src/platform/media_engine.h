@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine_run_options.h"
+#include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
 #include <QByteArrayView>
@@ -12,10 +13,6 @@
 #include <optional>
 
 namespace kestrune {
-
-// Prefix of the lines that carry a progress record on the engine's standard
-// output; everything else the engine prints there is chatter.
-inline constexpr auto PROGRESS_MARKER = "kestrune-progress:";
 
 // The folder, inside the download directory, where the engine keeps what
 // it has not finished: partial downloads, the video an audio extraction
@@ -40,10 +37,6 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
 // the proxy address, which may carry a user name and password. Empty when
 // there are none; download_arguments() then does not ask for them.
 QByteArray private_options(const EngineRunOptions &options);
-
-// The progress record carried by one line of the engine's standard output,
-// or nothing for any other line.
-std::optional<ProgressRecord> parse_progress_line(QByteArrayView line);
 
 // How one download of the engine ended.
 struct DownloadOutcome {

@@ -4,9 +4,9 @@
 #include "platform/failures.h"
 #include "platform/site_addresses.h"
 #include "platform/ytdlp_errors.h"
+#include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
-#include <QJsonDocument>
 #include <QList>
 
 using namespace Qt::StringLiterals;
@@ -14,14 +14,6 @@ using namespace Qt::StringLiterals;
 namespace kestrune {
 
 namespace {
-
-std::optional<QJsonObject> json_object(const QByteArray &line) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
 
 class YtDlpVideo final : public VideoInfo {
 public:
@@ -46,7 +38,7 @@ private:
             const YtDlpResult result = runner.run({u"-J"_s, u"--no-playlist"_s, u"--"_s,
                                                    YtDlpMetadataClient::engine_address(address_)},
                                                   [&](const QByteArray &line) {
-                                                      if (auto object = json_object(line))
+                                                      if (auto object = parse_listing_line(line))
                                                           info = std::move(object);
                                                   });
             throw_run_failure(result);
@@ -91,7 +83,7 @@ public:
         YtDlpRunner runner;
         const YtDlpResult result = runner.run(
             {u"-j"_s, u"--flat-playlist"_s, u"--"_s, address}, [&](const QByteArray &line) {
-                if (const auto entry = json_object(line)) {
+                if (const auto entry = parse_listing_line(line)) {
                     addresses_.append(YtDlpMetadataClient::entry_address(*entry));
                     titles_.append(YtDlpMetadataClient::readable_title(*entry));
                 }

@@ -1,8 +1,7 @@
 #include "platform/ytdlp_errors.h"
 
 #include "platform/failures.h"
-
-#include <QRegularExpression>
+#include "platform/ytdlp_output.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,32 +9,15 @@ namespace kestrune {
 
 namespace {
 
-// What YouTube says, through yt-dlp, about a video that cannot be had at all.
-// A video that needs a sign-in or an age check is not among them: it exists.
-constexpr const char16_t *UNAVAILABLE_TEXTS[] = {
-    u"Video unavailable",
-    u"Private video",
-    u"This video is private",
-    u"This video has been removed",
-    u"This video is no longer available",
-    u"This video is unavailable",
-    u"This video isn't available anymore",
-    u"The uploader has not made this video available",
-};
-
 [[noreturn]] void throw_error_line(const QString &line) {
-    // yt-dlp writes "HTTP Error 404: Not Found (caused by <HTTPError ...>); please
-    // report ..."; the reason is whatever the server sent, up to yt-dlp's own
-    // additions.
-    static const QRegularExpression http_error(
-        u"HTTP Error (\\d{3}): (.*?)(?: \\(caused by |; please report |$)"_s);
-    const QRegularExpressionMatch match = http_error.match(line);
-    if (match.hasMatch())
-        throw HttpErrorStatus(match.captured(1).toInt(), match.captured(2));
-
-    for (const char16_t *text : UNAVAILABLE_TEXTS) {
-        if (line.contains(QStringView(text)))
-            throw VideoUnavailableFailure(line);
+    const EngineError error = classify_error_text(line);
+    switch (error.kind) {
+    case EngineError::Kind::HttpStatus:
+        throw HttpErrorStatus(error.http_code, error.http_reason);
+    case EngineError::Kind::Unavailable:
+        throw VideoUnavailableFailure(line);
+    case EngineError::Kind::Other:
+        break;
     }
     throw MetadataClientFailure(line);
 }

@@ -2,14 +2,16 @@
 
 #include "platform/engine_guard.h"
 #include "platform/program_locator.h"
+#include "platform/ytdlp_output.h"
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 
-#include <mutex>
-#include <set>
+#include <exception>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -26,40 +28,12 @@ namespace kestrune {
 
 namespace {
 
-// How often a waiting run looks at its stop flags.
-constexpr int POLL_MS = 100;
 // How long a stopped yt-dlp gets to go before it is killed.
 constexpr int TERMINATE_GRACE_MS = 3000;
 constexpr qsizetype STDERR_TAIL_LINES = 20;
 
-std::mutex &registry_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::set<YtDlpRunner *> &registry() {
-    static std::set<YtDlpRunner *> runners;
-    return runners;
-}
-
-// Keeps a runner in the process-wide registry while it runs.
-class Registration {
-public:
-    explicit Registration(YtDlpRunner *runner)
-        : runner_(runner) {
-        const std::lock_guard lock(registry_mutex());
-        registry().insert(runner_);
-    }
-    ~Registration() {
-        const std::lock_guard lock(registry_mutex());
-        registry().erase(runner_);
-    }
-    Registration(const Registration &) = delete;
-    Registration &operator=(const Registration &) = delete;
-
-private:
-    YtDlpRunner *runner_;
-};
+// The stop token of the innermost EngineStopScope of this thread.
+thread_local std::stop_token thread_stop_token;
 
 // Ends yt-dlp together with whatever it started (FFmpeg for a merge or an
 // audio extraction): first politely, then for good. A .part file stays for
@@ -89,12 +63,16 @@ void end_process(QProcess &process) {
     process.waitForFinished(TERMINATE_GRACE_MS);
 }
 
-// Makes sure no yt-dlp outlives its run, even when a line handler throws.
+// Makes sure no yt-dlp outlives its run, whichever way run() is left. The
+// process's signals go nowhere any more while it is being ended.
 class ProcessGuard {
 public:
     explicit ProcessGuard(QProcess &process)
         : process_(process) {}
-    ~ProcessGuard() { end_process(process_); }
+    ~ProcessGuard() {
+        QObject::disconnect(&process_, nullptr, nullptr, nullptr);
+        end_process(process_);
+    }
     ProcessGuard(const ProcessGuard &) = delete;
     ProcessGuard &operator=(const ProcessGuard &) = delete;
 
@@ -102,23 +80,33 @@ private:
     QProcess &process_;
 };
 
-// Output arrives in chunks that need not end at a line break: complete lines
-// are taken out, the unfinished tail waits in the buffer for the next chunk.
-template <typename Handle>
-void take_lines(QByteArray &buffer, const QByteArray &chunk, Handle handle) {
-    buffer += chunk;
-    qsizetype start = 0;
-    for (qsizetype end = buffer.indexOf('\n'); end >= 0; end = buffer.indexOf('\n', start)) {
-        qsizetype length = end - start;
-        if (length > 0 && buffer.at(end - 1) == '\r')
-            --length;
-        handle(buffer.mid(start, length));
-        start = end + 1;
+// Queues the end of a run into the thread whose event loop runs it; the
+// callback itself runs in the thread that asked for the stop.
+struct QueueStop {
+    QEventLoop *loop;
+    std::function<void()> *stop;
+    void operator()() const {
+        QMetaObject::invokeMethod(
+            loop, [stop = stop] { (*stop)(); }, Qt::QueuedConnection);
     }
-    buffer.remove(0, start);
-}
+};
 
 } // namespace
+
+void YtDlpResult::add_stderr_line(const QString &line) {
+    if (std::optional<QString> error = error_line_text(line))
+        error_lines.append(*error);
+    stderr_tail.append(line);
+    if (stderr_tail.size() > STDERR_TAIL_LINES)
+        stderr_tail.removeFirst();
+}
+
+EngineStopScope::EngineStopScope(std::stop_token token)
+    : previous_(std::exchange(thread_stop_token, std::move(token))) {}
+
+EngineStopScope::~EngineStopScope() {
+    thread_stop_token = std::move(previous_);
+}
 
 YtDlpRunner::YtDlpRunner() = default;
 YtDlpRunner::~YtDlpRunner() = default;
@@ -128,39 +116,88 @@ QString YtDlpRunner::locate_program() {
 }
 
 void YtDlpRunner::stop() {
-    stop_requested_ = true;
-}
-
-void YtDlpRunner::stop_all() {
-    const std::lock_guard lock(registry_mutex());
-    for (YtDlpRunner *runner : registry())
-        runner->stop();
+    stop_source_.request_stop();
 }
 
 YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on_line) {
+    using Outcome = YtDlpResult::Outcome;
     YtDlpResult result;
-    const auto stop_wanted = [this] {
-        return stop_requested_.load() || QThread::currentThread()->isInterruptionRequested();
+    const std::stop_token own_token = stop_source_.get_token();
+    const std::stop_token thread_token = thread_stop_token;
+    if (own_token.stop_requested() || thread_token.stop_requested() ||
+        QThread::currentThread()->isInterruptionRequested()) {
+        result.outcome = Outcome::Stopped;
+        return result;
+    }
+    const QString program = program_.isEmpty() ? locate_program() : program_;
+    if (program.isEmpty()) {
+        result.outcome = Outcome::Missing;
+        return result;
+    }
+
+    // How the run ended, set once by whatever ended it first.
+    enum class Ending { Running, Finished, Stopped, TimedOut, NotStarted, HandlerThrew };
+    Ending ending = Ending::Running;
+    std::exception_ptr handler_error;
+    LineBuffer out_lines;
+    LineBuffer err_lines;
+
+    QEventLoop loop;
+    const auto end_with = [&](Ending how) {
+        if (ending != Ending::Running)
+            return;
+        ending = how;
+        loop.quit();
+    };
+    std::function<void()> stop_run = [&] { end_with(Ending::Stopped); };
+
+    const auto handle_out = [&](const QByteArray &line) {
+        if (!on_line || handler_error)
+            return;
+        try {
+            on_line(line);
+        } catch (...) {
+            // Nothing may be thrown through the event loop: kept until the
+            // program has been ended, then thrown on.
+            handler_error = std::current_exception();
+            end_with(Ending::HandlerThrew);
+        }
+    };
+    const auto handle_err = [&](const QByteArray &line) {
+        result.add_stderr_line(QString::fromUtf8(line));
     };
 
-    const QString program = locate_program();
-    if (program.isEmpty()) {
-        result.outcome = YtDlpResult::Outcome::Missing;
-        return result;
-    }
-    const Registration registration(this);
-    if (stop_wanted()) {
-        result.outcome = YtDlpResult::Outcome::Stopped;
-        return result;
-    }
-
     QProcess process;
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(silence_limit_);
+
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        silence.start();
+        for (const QByteArray &line : out_lines.feed(process.readAllStandardOutput()))
+            handle_out(line);
+    });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&] {
+        silence.start();
+        for (const QByteArray &line : err_lines.feed(process.readAllStandardError()))
+            handle_err(line);
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, [&] { end_with(Ending::Finished); });
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end_with(Ending::NotStarted);
+    });
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] { end_with(Ending::TimedOut); });
+
     process.setProgram(program);
     process.setArguments(arguments);
+    if (environment_)
+        process.setProcessEnvironment(*environment_);
     if (standard_input_.isEmpty())
         process.setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_UNIX
     process.setChildProcessModifier([parent = ::getpid()] {
+        // Its own process group, so that ending it ends FFmpeg too.
         ::setpgid(0, 0);
 #ifdef Q_OS_LINUX
         // Should the program be killed outright, yt-dlp goes with it. This
@@ -177,74 +214,64 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     qint64 group = 0;
     const auto unnote = qScopeGuard([&group] { engine_guard::engine_ended(group); });
     const ProcessGuard guard(process);
-    process.start(standard_input_.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
-    if (!process.waitForStarted(30'000)) {
-        result.outcome = YtDlpResult::Outcome::Missing;
+    QObject::connect(&process, &QProcess::started, &loop, [&] {
+        group = process.processId();
+        engine_guard::engine_started(group);
+        if (!standard_input_.isEmpty()) {
+            // A few hundred bytes: the pipe takes them at once.
+            process.write(standard_input_);
+            process.closeWriteChannel();
+        }
+    });
+    {
+        // A stop asked for before this point is queued at once and ends the
+        // loop as soon as it runs.
+        const std::stop_callback own_stop(own_token, QueueStop{&loop, &stop_run});
+        const std::stop_callback thread_stop(thread_token, QueueStop{&loop, &stop_run});
+        process.start(standard_input_.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+        silence.start();
+        // A start that failed at once has already said so.
+        if (ending == Ending::Running)
+            loop.exec();
+    }
+
+    switch (ending) {
+    case Ending::NotStarted:
+        result.outcome = Outcome::Missing;
         return result;
+    case Ending::Running: // the application quit the loop of its own thread
+    case Ending::Stopped:
+        end_process(process);
+        result.outcome = Outcome::Stopped;
+        return result;
+    case Ending::TimedOut:
+        end_process(process);
+        result.outcome = Outcome::TimedOut;
+        return result;
+    case Ending::HandlerThrew:
+        end_process(process);
+        std::rethrow_exception(handler_error);
+    case Ending::Finished:
+        break;
     }
-    if (!standard_input_.isEmpty()) {
-        // A few hundred bytes: the pipe takes them at once.
-        process.write(standard_input_);
-        process.closeWriteChannel();
-    }
-    group = process.processId();
-    engine_guard::engine_started(group);
 
-    QByteArray out_buffer;
-    QByteArray err_buffer;
-    const auto handle_out = [&](const QByteArray &line) {
-        if (on_line)
-            on_line(line);
-    };
-    const auto handle_err = [&](const QByteArray &line) {
-        const QString text = QString::fromUtf8(line);
-        if (text.startsWith(u"ERROR: "_s))
-            result.error_lines.append(text.mid(7));
-        result.stderr_tail.append(text);
-        if (result.stderr_tail.size() > STDERR_TAIL_LINES)
-            result.stderr_tail.removeFirst();
-    };
-    const auto drain = [&] {
-        const QByteArray out = process.readAllStandardOutput();
-        const QByteArray err = process.readAllStandardError();
-        take_lines(out_buffer, out, handle_out);
-        take_lines(err_buffer, err, handle_err);
-        return !out.isEmpty() || !err.isEmpty();
-    };
-
-    QElapsedTimer silence;
-    silence.start();
-    for (;;) {
-        if (stop_wanted()) {
-            end_process(process);
-            result.outcome = YtDlpResult::Outcome::Stopped;
-            return result;
-        }
-        // Returns as soon as standard output has something, or the program
-        // has ended; standard error is read into its buffer meanwhile.
-        process.waitForReadyRead(POLL_MS);
-        if (drain())
-            silence.restart();
-        if (process.state() == QProcess::NotRunning)
-            break;
-        if (silence.hasExpired(silence_limit_.count())) {
-            end_process(process);
-            result.outcome = YtDlpResult::Outcome::TimedOut;
-            return result;
-        }
-    }
-    drain();
-    if (!out_buffer.isEmpty())
-        handle_out(out_buffer);
-    if (!err_buffer.isEmpty())
-        handle_err(err_buffer);
+    // Whatever came after the last ready-read, then the unfinished last lines.
+    for (const QByteArray &line : out_lines.feed(process.readAllStandardOutput()))
+        handle_out(line);
+    if (const std::optional<QByteArray> last = out_lines.finish())
+        handle_out(*last);
+    for (const QByteArray &line : err_lines.feed(process.readAllStandardError()))
+        handle_err(line);
+    if (const std::optional<QByteArray> last = err_lines.finish())
+        handle_err(*last);
+    if (handler_error)
+        std::rethrow_exception(handler_error);
 
     if (process.exitStatus() == QProcess::NormalExit) {
         result.exit_code = process.exitCode();
-        result.outcome =
-            result.exit_code == 0 ? YtDlpResult::Outcome::Succeeded : YtDlpResult::Outcome::Failed;
+        result.outcome = result.exit_code == 0 ? Outcome::Succeeded : Outcome::Failed;
     } else {
-        result.outcome = YtDlpResult::Outcome::Failed;
+        result.outcome = Outcome::Failed;
     }
     return result;
 }

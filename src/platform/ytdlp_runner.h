@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <stop_token>
 
 namespace kestrune {
 
@@ -29,13 +31,16 @@ struct YtDlpResult {
     QStringList stderr_tail;
 
     bool succeeded() const { return outcome == Outcome::Succeeded; }
+    // Takes in one line of standard error.
+    void add_stderr_line(const QString &line);
 };
 
 // The one way the program runs yt-dlp: an argument list (never a shell),
 // synchronously in the calling thread, standard output handed over line by
-// line as it arrives. A run can be stopped from any thread; so can every run
-// of the process at once, and every run of a thread whose interruption was
-// requested (QThread::requestInterruption) ends by itself.
+// line as it arrives. While it runs, the calling thread runs a local event
+// loop driven by the process's signals and a silence timer. A run ends early
+// when stop() is called from any thread, or when the stop token of its
+// thread (see EngineStopScope) asks for it.
 class YtDlpRunner final {
 public:
     using LineHandler = std::function<void(const QByteArray &line)>;
@@ -47,31 +52,52 @@ public:
     YtDlpRunner(const YtDlpRunner &) = delete;
     YtDlpRunner &operator=(const YtDlpRunner &) = delete;
 
-    // yt-dlp beside the executable first, then on PATH; empty when neither.
+    // The yt-dlp every run uses; empty when there is none.
     static QString locate_program();
 
+    // How long the program may print nothing before it is ended.
     void set_silence_limit(std::chrono::milliseconds limit) { silence_limit_ = limit; }
     // What yt-dlp reads on its standard input; nothing (end of file at once)
     // when empty.
     void set_standard_input(QByteArray bytes) { standard_input_ = std::move(bytes); }
+    // The environment of the program; the process's own when never set.
+    void set_environment(const QProcessEnvironment &environment) { environment_ = environment; }
+    // The program to run instead of the located yt-dlp.
+    void set_program(const QString &program) { program_ = program; }
 
     // Runs yt-dlp with the arguments and returns once it has ended. Every
     // complete line of standard output (without its line break) goes to
     // on_line, in the calling thread; a last line without a line break is
-    // handed over at the end.
+    // handed over at the end. An exception thrown by on_line ends the run
+    // and leaves run() once the program is gone.
     YtDlpResult run(const QStringList &arguments, const LineHandler &on_line = {});
 
-    // Thread-safe. Ends the current run (and makes the next one on this
-    // runner end at once); the run returns Outcome::Stopped.
+    // Thread-safe. Ends the current run with a queued call into its thread
+    // (and makes the next run on this runner end at once); the run returns
+    // Outcome::Stopped.
     void stop();
-
-    // Thread-safe. Stops every run of the process that is going on now.
-    static void stop_all();
 
 private:
     std::chrono::milliseconds silence_limit_ = DEFAULT_SILENCE_LIMIT;
-    std::atomic<bool> stop_requested_{false};
     QByteArray standard_input_;
+    std::optional<QProcessEnvironment> environment_;
+    QString program_;
+    std::stop_source stop_source_;
+};
+
+// While one lives, every engine run of the thread that made it ends once the
+// token's source asks for a stop, and a run started after that ends at once.
+// A worker thread opens one around its work, so that whoever owns the worker
+// can end the runs deep inside it without knowing their runners.
+class EngineStopScope {
+public:
+    explicit EngineStopScope(std::stop_token token);
+    ~EngineStopScope();
+    EngineStopScope(const EngineStopScope &) = delete;
+    EngineStopScope &operator=(const EngineStopScope &) = delete;
+
+private:
+    std::stop_token previous_;
 };
 
 } // namespace kestrune

@@ -1,4 +1,5 @@
 #include "fakes/fake_ytdlp.h"
+#include "platform/engine_worker.h"
 #include "platform/failures.h"
 #include "platform/ytdlp_errors.h"
 #include "platform/ytdlp_runner.h"
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <memory>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -32,8 +34,8 @@ bool process_alive(const QString &pid_file) {
     return ::kill(pid, 0) == 0;
 }
 
-// Runs one yt-dlp run on a thread of its own, so the test can stop it.
-class RunThread : public QThread {
+// Runs one yt-dlp run on a worker thread of its own, so the test can stop it.
+class RunThread : public kestrune::EngineWorker {
 public:
     explicit RunThread(YtDlpRunner &runner)
         : runner_(runner) {}
@@ -41,7 +43,7 @@ public:
     QAtomicInt lines;
 
 protected:
-    void run() override {
+    void work() override {
         result = runner_.run({u"--"_s, u"https://example.invalid/v"_s},
                              [this](const QByteArray &) { lines.ref(); });
     }
@@ -158,8 +160,7 @@ private Q_SLOTS:
     void stop_from_another_thread_data() {
         QTest::addColumn<QString>("how");
         QTest::addRow("runner") << u"runner"_s;
-        QTest::addRow("every runner") << u"all"_s;
-        QTest::addRow("thread interruption") << u"interruption"_s;
+        QTest::addRow("worker") << u"worker"_s;
     }
 
     void stop_from_another_thread() {
@@ -172,12 +173,11 @@ private Q_SLOTS:
         RunThread thread(runner);
         thread.start();
         QTRY_COMPARE_WITH_TIMEOUT(thread.lines.loadRelaxed(), 1, 30000);
+        // The run's own silence limit is far away: only the stop ends it.
         if (how == u"runner"_s)
             runner.stop();
-        else if (how == u"all"_s)
-            YtDlpRunner::stop_all();
         else
-            thread.requestInterruption();
+            thread.interrupt();
         QVERIFY(thread.wait(30000));
         QCOMPARE(thread.result.outcome, YtDlpResult::Outcome::Stopped);
         QVERIFY(!process_alive(pid_file));
@@ -189,6 +189,32 @@ private Q_SLOTS:
         runner.stop();
         QCOMPARE(runner.run({u"--"_s, u"x"_s}).outcome, YtDlpResult::Outcome::Stopped);
         QVERIFY(fake->calls().isEmpty());
+    }
+
+    void interrupted_worker_starts_nothing_more() {
+        fake->set_scenario(scenario_of({out_step(u"started"_s)}));
+        YtDlpRunner runner;
+        RunThread thread(runner);
+        thread.interrupt();
+        thread.start();
+        QVERIFY(thread.wait(30000));
+        QCOMPARE(thread.result.outcome, YtDlpResult::Outcome::Stopped);
+        QVERIFY(fake->calls().isEmpty());
+    }
+
+    // A line handler that throws ends the run; the exception comes out of
+    // run() only once the program is gone.
+    void throwing_line_handler_ends_the_program() {
+        const QString pid_file = fake->dir() + u"/pid_throw"_s;
+        fake->set_scenario(
+            scenario_of({QJsonObject{{u"write"_s, pid_file}, {u"text"_s, u"{pid}"_s}},
+                         out_step(u"bad"_s), QJsonObject{{u"hang"_s, true}}}));
+        YtDlpRunner runner;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 runner.run({u"--"_s, u"x"_s}, [](const QByteArray &) {
+                                     throw std::runtime_error("unreadable line");
+                                 }));
+        QVERIFY(!process_alive(pid_file));
     }
 
     void program_missing() {

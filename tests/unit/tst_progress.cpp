@@ -1,5 +1,6 @@
 #include "classes/progress_text.h"
 #include "platform/media_engine.h"
+#include "platform/ytdlp_output.h"
 
 #include <QFile>
 #include <QJsonValue>
@@ -172,37 +173,60 @@ private Q_SLOTS:
         QCOMPARE(kestrune::shortest_round_trip(value), expected);
     }
 
-    // Lines recorded from Debian's yt-dlp 2023.03.04 downloading a local
-    // clip: chatter lines give no record, every record line does, and the
-    // percentages come out as the table shows them.
+    // Lines recorded from each engine downloading a local clip, read as the
+    // runner reads them: chatter lines give no record, every record line
+    // does, and the percentages come out as the table shows them.
+    void recorded_progress_lines_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<QStringList>("reports");
+        QTest::addColumn<QStringList>("tool_tips");
+
+        const QStringList statuses{u"downloading"_s, u"downloading"_s, u"downloading"_s,
+                                   u"downloading"_s, u"downloading"_s, u"downloading"_s,
+                                   u"finished"_s};
+        const QStringList reports{u"2.2 %"_s,  u"6.7 %"_s,  u"15.5 %"_s,
+                                  u"33.3 %"_s, u"68.8 %"_s, u"100.0 %"_s};
+        // The first records come before yt-dlp has measured anything.
+        QTest::addRow("2023.03.04")
+            << u"ytdlp-2023.03.04/download-progress.txt"_s << statuses << reports
+            << QStringList{NONE,
+                           NONE,
+                           u"5.1 MiB/s, 00:00 left"_s,
+                           u"8.8 MiB/s, 00:00 left"_s,
+                           u"16.0 MiB/s, 00:00 left"_s,
+                           u"18.8 MiB/s, 00:00 left"_s};
+        QTest::addRow("2026.08.19") << u"ytdlp-2026.08.19/download-progress.txt"_s << statuses
+                                    << reports << QStringList{NONE, u"?"_s};
+    }
+
     void recorded_progress_lines() {
-        QFile file(QStringLiteral(KESTRUNE_TEST_DATA_DIR) +
-                   u"/ytdlp-2023.03.04-download-progress.txt"_s);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QStringList reports;
-        QStringList tool_tips;
-        QStringList statuses;
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        for (const QByteArray &line : lines) {
+        QFETCH(QString, file);
+        QFETCH(QStringList, statuses);
+        QFETCH(QStringList, reports);
+        QFETCH(QStringList, tool_tips);
+
+        QFile recording(QStringLiteral(KESTRUNE_TEST_DATA_DIR "/") + file);
+        QVERIFY(recording.open(QIODevice::ReadOnly));
+        QStringList seen_reports;
+        QStringList seen_tool_tips;
+        QStringList seen_statuses;
+        kestrune::LineBuffer buffer;
+        for (const QByteArray &line : buffer.feed(recording.readAll())) {
             const std::optional<kestrune::ProgressRecord> record =
                 kestrune::parse_progress_line(line);
             if (!record)
                 continue;
-            statuses << record->value(u"status"_s).toString();
+            seen_statuses << record->value(u"status"_s).toString();
             if (const auto text = kestrune::progress_text(*record)) {
-                reports << *text;
-                tool_tips << kestrune::progress_tool_tip(*record).value_or(NONE);
+                seen_reports << *text;
+                seen_tool_tips << kestrune::progress_tool_tip(*record).value_or(NONE);
             }
         }
-        QCOMPARE(statuses, QStringList({u"downloading"_s, u"downloading"_s, u"downloading"_s,
-                                        u"downloading"_s, u"downloading"_s, u"downloading"_s,
-                                        u"finished"_s}));
-        QCOMPARE(reports, QStringList({u"2.2 %"_s, u"6.7 %"_s, u"15.5 %"_s, u"33.3 %"_s,
-                                       u"68.8 %"_s, u"100.0 %"_s}));
-        // The first records come before yt-dlp has measured anything.
-        QCOMPARE(tool_tips,
-                 QStringList({NONE, NONE, u"5.1 MiB/s, 00:00 left"_s, u"8.8 MiB/s, 00:00 left"_s,
-                              u"16.0 MiB/s, 00:00 left"_s, u"18.8 MiB/s, 00:00 left"_s}));
+        QVERIFY(!buffer.finish());
+        QCOMPARE(seen_statuses, statuses);
+        QCOMPARE(seen_reports, reports);
+        QCOMPARE(seen_tool_tips, tool_tips);
     }
 
     void parse_progress_line_data() {

@@ -1,5 +1,6 @@
 #include "platform/failures.h"
 #include "platform/ytdlp_errors.h"
+#include "platform/ytdlp_output.h"
 
 #include <QFile>
 #include <QTest>
@@ -9,21 +10,20 @@ using kestrune::YtDlpResult;
 
 namespace {
 
+// A failed run whose standard error is the recording, read as the runner
+// reads it.
 YtDlpResult failed_run_from(const QString &file_name) {
-    QFile file(QStringLiteral(KESTRUNE_TEST_DATA_DIR "/ytdlp_stderr/") + file_name);
+    QFile file(QStringLiteral(KESTRUNE_TEST_DATA_DIR "/") + file_name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing recording %s", qPrintable(file_name));
     YtDlpResult result;
     result.outcome = YtDlpResult::Outcome::Failed;
     result.exit_code = 1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const QString text = QString::fromUtf8(line);
-        if (text.startsWith(u"ERROR: "_s))
-            result.error_lines.append(text.mid(7));
-        result.stderr_tail.append(text);
-    }
+    kestrune::LineBuffer lines;
+    for (const QByteArray &line : lines.feed(file.readAll()))
+        result.add_stderr_line(QString::fromUtf8(line));
+    if (const std::optional<QByteArray> last = lines.finish())
+        result.add_stderr_line(QString::fromUtf8(*last));
     return result;
 }
 
@@ -68,35 +68,60 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message_start");
 
         QTest::addRow("404 with the server's own reason")
-            << u"http_404_file_not_found.txt"_s << u"http"_s << 404 << u"File not found"_s
-            << u"HTTP Error 404: File not found"_s;
-        QTest::addRow("404 of a playlist page") << u"http_404_not_found.txt"_s << u"http"_s << 404
-                                                << u"Not Found"_s << u"HTTP Error 404: Not Found"_s;
+            << u"ytdlp-2023.03.04/stderr/http_404_file_not_found.txt"_s << u"http"_s << 404
+            << u"File not found"_s << u"HTTP Error 404: File not found"_s;
+        QTest::addRow("404 of a playlist page")
+            << u"ytdlp-2023.03.04/stderr/http_404_not_found.txt"_s << u"http"_s << 404
+            << u"Not Found"_s << u"HTTP Error 404: Not Found"_s;
         QTest::addRow("429 after a warning of the same")
-            << u"http_429_after_warning.txt"_s << u"http"_s << 429 << u"Too Many Requests"_s
-            << u"HTTP Error 429: Too Many Requests"_s;
+            << u"ytdlp-2023.03.04/stderr/http_429_after_warning.txt"_s << u"http"_s << 429
+            << u"Too Many Requests"_s << u"HTTP Error 429: Too Many Requests"_s;
         QTest::addRow("connection refused")
-            << u"connection_refused.txt"_s << u"metadata"_s << 0 << QString()
+            << u"ytdlp-2023.03.04/stderr/connection_refused.txt"_s << u"metadata"_s << 0
+            << QString()
             << u"[generic] None: Unable to download webpage: <urlopen error [Errno 111]"_s;
-        QTest::addRow("not a URL") << u"not_a_valid_url.txt"_s << u"metadata"_s << 0 << QString()
-                                   << u"[generic] None: 'notaurl' is not a valid URL."_s;
+        QTest::addRow("not a URL")
+            << u"ytdlp-2023.03.04/stderr/not_a_valid_url.txt"_s << u"metadata"_s << 0 << QString()
+            << u"[generic] None: 'notaurl' is not a valid URL."_s;
         QTest::addRow("unsupported URL")
-            << u"unsupported_url.txt"_s << u"metadata"_s << 0 << QString()
+            << u"ytdlp-2023.03.04/stderr/unsupported_url.txt"_s << u"metadata"_s << 0 << QString()
             << u"Unsupported URL: http://127.0.0.1:18471/page.html"_s;
         QTest::addRow("video unavailable")
-            << u"video_unavailable.txt"_s << u"unavailable"_s << 0 << QString()
-            << u"[youtube] aaaaaaaaaaa: Video unavailable"_s;
-        QTest::addRow("private video") << u"private_video.txt"_s << u"unavailable"_s << 0
-                                       << QString() << u"[youtube] bbbbbbbbbbb: Private video."_s;
+            << u"ytdlp-2023.03.04/stderr/video_unavailable.txt"_s << u"unavailable"_s << 0
+            << QString() << u"[youtube] aaaaaaaaaaa: Video unavailable"_s;
+        QTest::addRow("private video")
+            << u"ytdlp-2023.03.04/stderr/private_video.txt"_s << u"unavailable"_s << 0 << QString()
+            << u"[youtube] bbbbbbbbbbb: Private video."_s;
         QTest::addRow("removed by the uploader")
-            << u"removed_by_uploader.txt"_s << u"unavailable"_s << 0 << QString()
+            << u"ytdlp-2023.03.04/stderr/removed_by_uploader.txt"_s << u"unavailable"_s << 0
+            << QString()
             << u"[youtube] ccccccccccc: Video unavailable. This video has been removed"_s;
         QTest::addRow("age check is no unavailability")
-            << u"age_restricted.txt"_s << u"metadata"_s << 0 << QString()
+            << u"ytdlp-2023.03.04/stderr/age_restricted.txt"_s << u"metadata"_s << 0 << QString()
             << u"[youtube] ddddddddddd: Sign in to confirm your age."_s;
         QTest::addRow("crash without an ERROR line")
-            << u"traceback_without_error_line.txt"_s << u"metadata"_s << 0 << QString()
+            << u"ytdlp-2023.03.04/stderr/traceback_without_error_line.txt"_s << u"metadata"_s << 0
+            << QString()
             << u"yt-dlp ended with exit code 1: ModuleNotFoundError: No module named 'yt_dlp'"_s;
+        // The same failures as the current engine words them, behind its own
+        // warning that it is getting old.
+        QTest::addRow("2026: 404 with the server's own reason")
+            << u"ytdlp-2026.08.19/stderr/http_404_file_not_found.txt"_s << u"http"_s << 404
+            << u"File not found"_s << u"HTTP Error 404: File not found"_s;
+        QTest::addRow("2026: connection refused")
+            << u"ytdlp-2026.08.19/stderr/connection_refused.txt"_s << u"metadata"_s << 0
+            << QString() << u"[generic] clip: Unable to download webpage: HTTPConnection"_s;
+        QTest::addRow("2026: not a URL")
+            << u"ytdlp-2026.08.19/stderr/not_a_valid_url.txt"_s << u"metadata"_s << 0 << QString()
+            << u"[generic] 'notaurl' is not a valid URL"_s;
+        QTest::addRow("2026: unsupported URL")
+            << u"ytdlp-2026.08.19/stderr/unsupported_url.txt"_s << u"metadata"_s << 0 << QString()
+            << u"Unsupported URL: http://127.0.0.1:18765/page.html"_s;
+        // The old engine refuses an option it does not know without an ERROR
+        // line.
+        QTest::addRow("2023: unknown option")
+            << u"ytdlp-2023.03.04/stderr/unknown_option.txt"_s << u"metadata"_s << 0 << QString()
+            << u"yt-dlp ended with exit code 1: yt-dlp: error: no such option: --js-runtimes"_s;
     }
 
     void recorded_stderr() {
@@ -137,7 +162,8 @@ private Q_SLOTS:
     void http_error_status_is_an_address_failure() {
         // Whoever takes address failures takes HTTP error statuses too.
         try {
-            kestrune::throw_run_failure(failed_run_from(u"http_404_not_found.txt"_s));
+            kestrune::throw_run_failure(
+                failed_run_from(u"ytdlp-2023.03.04/stderr/http_404_not_found.txt"_s));
             QFAIL("no failure");
         } catch (const kestrune::AddressFailure &failure) {
             QCOMPARE(failure.reason(), u"HTTP Error 404: Not Found"_s);
