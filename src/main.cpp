@@ -27,6 +27,7 @@ int main(int argc, char *argv[]) {
                      &MainWindow::exit);
     window.reinit_model();
     window.show();
+    window.start_tool_check();
     const int result = app.exec();
     return quit_signals.exit_status(result);
 }

@@ -4,6 +4,7 @@
 #include "platform/diagnostics.h"
 #include "platform/failures.h"
 #include "platform/http_client.h"
+#include "platform/tool_inventory.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +55,12 @@ void GetListThread::work() {
         Q_EMIT failed(message);
     };
     const QString rejected = u"The URL is incorrect or unreachable."_s;
+    // An old yt-dlp or a missing JavaScript runtime fails on good addresses
+    // too; the user learns that this is the likely cause.
+    const auto with_likely_cause = [](const QString &message) {
+        const QString cause = kestrune::ToolInventory::instance().likely_failure_cause();
+        return cause.isEmpty() ? message : message + u' ' + cause;
+    };
     try {
         std::optional<VideoList> list;
         if (channel_page) {
@@ -74,9 +81,9 @@ void GetListThread::work() {
     } catch (const kestrune::EngineMissing &failure) {
         report(failure.describe(), failure.message());
     } catch (const kestrune::Failure &failure) {
-        report(failure.describe(), rejected);
+        report(failure.describe(), with_likely_cause(rejected));
     } catch (const std::exception &failure) {
-        report(QString::fromUtf8(failure.what()), rejected);
+        report(QString::fromUtf8(failure.what()), with_likely_cause(rejected));
     } catch (...) {
         report(u"unknown failure"_s, rejected);
     }

@@ -3,12 +3,15 @@
 #include "classes/download_queue.h"
 #include "classes/progress_report.h"
 #include "classes/video_entry.h"
+#include "platform/tool_inventory.h"
 
 #include <QMainWindow>
 #include <QMultiHash>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 class CheckBoxDelegate;
 class DownloadThread;
@@ -20,6 +23,7 @@ class QDropEvent;
 class QShowEvent;
 class QDialog;
 class QAction;
+class QFrame;
 class QLabel;
 class QSystemTrayIcon;
 class QStandardItem;
@@ -157,6 +161,28 @@ public:
 private:
     bool told_missing_yt_dlp = false;
     bool told_missing_ffmpeg = false;
+
+    // The tools' state, told at start-up
+public:
+    // Asks about yt-dlp and the JavaScript runtime in the background (no
+    // network) and, when the user should act, shows one sentence with an
+    // "Install…" or "Update…" button above the list. The window shows it
+    // again when a listing or a download fails while the notice holds.
+    void start_tool_check();
+    void show_tool_notice(const kestrune::ToolStatus &yt_dlp, const kestrune::ToolStatus &runtime);
+    // Shows the notice again, if there is one.
+    void remind_tool_notice();
+    // The bar above the list; null until there was something to say.
+    QFrame *tool_notice_bar = nullptr;
+    std::unique_ptr<kestrune::ToolCheck> tool_check;
+
+public Q_SLOTS:
+    // Opens the Tools dialog, where yt-dlp and the runtime are installed and
+    // updated.
+    void showToolsDialog();
+
+private:
+    std::optional<kestrune::ToolNotice> tool_notice;
 
 public:
     std::unique_ptr<Ui_MainWindow> ui;

@@ -103,6 +103,7 @@ void MainWindow::start_waiting_downloads() {
         connect(worker.get(), &DownloadThread::downloadFailedSignal, this,
                 [this, key](const QString &, const QString &reason) {
                     on_download_ended(key, DownloadState::Failed, reason);
+                    remind_tool_notice();
                 });
         connect(worker.get(), &QThread::finished, this, [this, key] { on_worker_finished(key); });
         DownloadThread *started = worker.get();

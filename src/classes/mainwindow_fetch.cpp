@@ -93,6 +93,7 @@ void MainWindow::start_list_worker(GetListThread *thread,
     get_list_thread = thread;
     connect(thread, &GetListThread::finished, this, handler);
     connect(thread, &GetListThread::finished, this, &MainWindow::enable_get_vid_list_button);
+    connect(thread, &GetListThread::failed, this, &MainWindow::remind_tool_notice);
     connect(thread, &GetListThread::failed, this, &MainWindow::display_error_dialog);
     // The end of the thread, whatever it handed over (nothing when stopped).
     connect(thread, &QThread::finished, this, [this, thread] {

@@ -1,5 +1,6 @@
 // Telling the user which outside program is missing, before a Fetch or a
-// Download runs into it.
+// Download runs into it, and whether yt-dlp and its JavaScript runtime are
+// fit for the site.
 
 #include "classes/dialogs.h"
 #include "classes/engine_options.h"
@@ -8,7 +9,14 @@
 #include "classes/settings_text.h"
 #include "platform/program_locator.h"
 
+#include "ui_form.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QStringList>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -33,4 +41,56 @@ bool MainWindow::tell_missing_programs(ProgramCheck check) {
         dialog.exec();
     }
     return yt_dlp_found;
+}
+
+void MainWindow::start_tool_check() {
+    tool_check = std::make_unique<kestrune::ToolCheck>();
+    connect(tool_check.get(), &kestrune::ToolCheck::checked, this, &MainWindow::show_tool_notice);
+    tool_check->start();
+}
+
+void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
+                                  const kestrune::ToolStatus &runtime) {
+    tool_notice = kestrune::tool_notice(yt_dlp, runtime);
+    if (!tool_notice) {
+        if (tool_notice_bar)
+            tool_notice_bar->hide();
+        return;
+    }
+    if (!tool_notice_bar) {
+        tool_notice_bar = new QFrame(this);
+        tool_notice_bar->setObjectName(u"toolNoticeBar"_s);
+        tool_notice_bar->setFrameShape(QFrame::StyledPanel);
+        auto *layout = new QHBoxLayout(tool_notice_bar);
+        auto *label = new QLabel(tool_notice_bar);
+        label->setObjectName(u"toolNoticeLabel"_s);
+        label->setWordWrap(true);
+        auto *action = new QPushButton(tool_notice_bar);
+        action->setObjectName(u"toolNoticeButton"_s);
+        auto *close = new QToolButton(tool_notice_bar);
+        close->setObjectName(u"toolNoticeClose"_s);
+        close->setText(u"✕"_s);
+        close->setToolTip(u"Hide this notice"_s);
+        close->setAutoRaise(true);
+        layout->addWidget(label, 1);
+        layout->addWidget(action);
+        layout->addWidget(close);
+        connect(action, &QPushButton::clicked, this, &MainWindow::showToolsDialog);
+        connect(close, &QToolButton::clicked, tool_notice_bar, &QWidget::hide);
+        // Above the list of videos.
+        const int list_index = ui->verticalLayout->indexOf(ui->treeView);
+        ui->verticalLayout->insertWidget(list_index < 0 ? 0 : list_index, tool_notice_bar);
+    }
+    tool_notice_bar->findChild<QLabel *>(u"toolNoticeLabel"_s)->setText(tool_notice->text);
+    tool_notice_bar->findChild<QPushButton *>(u"toolNoticeButton"_s)->setText(tool_notice->action);
+    tool_notice_bar->show();
+}
+
+void MainWindow::remind_tool_notice() {
+    if (tool_notice && tool_notice_bar)
+        tool_notice_bar->show();
+}
+
+void MainWindow::showToolsDialog() {
+    // The Tools dialog fills this in.
 }

@@ -181,6 +181,8 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     QString reason = readable_download_failure(failure);
     if (result.outcome == YtDlpResult::Outcome::TimedOut && result.error_lines.isEmpty())
         reason = u"yt-dlp stopped answering and was ended."_s;
+    if (!result.likely_cause.isEmpty())
+        reason += u' ' + result.likely_cause;
     return {DownloadOutcome::Kind::Failed, reason};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/program_locator.h"
 
 #include "platform/app_paths.h"
+#include "platform/managed_tools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,21 +21,44 @@ QString program_name(Program program) {
     return {};
 }
 
-QString locate_program_in(const QString &name, const QString &beside) {
-    if (!beside.isEmpty()) {
-        const QDir dir(beside);
-        // Both spellings, so that a folder copied between systems works.
-        for (const QString &file : {name, QString(name + u".exe"_s)}) {
-            const QFileInfo candidate(dir.filePath(file));
-            if (candidate.isFile() && candidate.isExecutable())
-                return candidate.absoluteFilePath();
-        }
+namespace {
+
+QString executable_in(const QString &directory, const QString &name) {
+    if (directory.isEmpty())
+        return {};
+    const QDir dir(directory);
+    // Both spellings, so that a folder copied between systems works.
+    for (const QString &file : {name, QString(name + u".exe"_s)}) {
+        const QFileInfo candidate(dir.filePath(file));
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
     }
-    return QStandardPaths::findExecutable(name);
+    return {};
+}
+
+} // namespace
+
+SearchPlaces default_search_places() {
+    return {managed_tools_directory(), executable_directory(), {}};
+}
+
+FoundTool find_tool(const QString &name, const SearchPlaces &places) {
+    if (QString path = executable_in(places.managed, name); !path.isEmpty())
+        return {path, ToolOrigin::Managed};
+    if (QString path = executable_in(places.beside, name); !path.isEmpty())
+        return {path, ToolOrigin::BesideExecutable};
+    if (QString path = QStandardPaths::findExecutable(name, places.path); !path.isEmpty())
+        return {path, ToolOrigin::Path};
+    return {};
+}
+
+QString locate_program_in(const QString &name, const QString &beside) {
+    const QString path = executable_in(beside, name);
+    return path.isEmpty() ? QStandardPaths::findExecutable(name) : path;
 }
 
 QString locate_program(Program program) {
-    return locate_program_in(program_name(program), executable_directory());
+    return find_tool(program_name(program), default_search_places()).path;
 }
 
 QString missing_program_text(Program program) {

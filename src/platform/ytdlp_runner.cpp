@@ -2,6 +2,7 @@
 
 #include "platform/engine_guard.h"
 #include "platform/program_locator.h"
+#include "platform/tool_inventory.h"
 #include "platform/ytdlp_output.h"
 
 #include <QEventLoop>
@@ -112,7 +113,7 @@ YtDlpRunner::YtDlpRunner() = default;
 YtDlpRunner::~YtDlpRunner() = default;
 
 QString YtDlpRunner::locate_program() {
-    return kestrune::locate_program(Program::YtDlp);
+    return ToolInventory::instance().yt_dlp_path();
 }
 
 void YtDlpRunner::stop() {
@@ -134,6 +135,10 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
         result.outcome = Outcome::Missing;
         return result;
     }
+    // The engine gets what it needs from the tools found beside it (the
+    // JavaScript runtime); another program runs with the arguments alone.
+    const QStringList all_arguments =
+        program_.isEmpty() ? ToolInventory::instance().engine_arguments() + arguments : arguments;
 
     // How the run ended, set once by whatever ended it first.
     enum class Ending { Running, Finished, Stopped, TimedOut, NotStarted, HandlerThrew };
@@ -190,7 +195,7 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     QObject::connect(&silence, &QTimer::timeout, &loop, [&] { end_with(Ending::TimedOut); });
 
     process.setProgram(program);
-    process.setArguments(arguments);
+    process.setArguments(all_arguments);
     if (environment_)
         process.setProcessEnvironment(*environment_);
     if (standard_input_.isEmpty())
@@ -247,6 +252,8 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     case Ending::TimedOut:
         end_process(process);
         result.outcome = Outcome::TimedOut;
+        if (program_.isEmpty())
+            result.likely_cause = ToolInventory::instance().likely_failure_cause();
         return result;
     case Ending::HandlerThrew:
         end_process(process);
@@ -273,6 +280,8 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     } else {
         result.outcome = Outcome::Failed;
     }
+    if (result.outcome == Outcome::Failed && program_.isEmpty())
+        result.likely_cause = ToolInventory::instance().likely_failure_cause();
     return result;
 }
 

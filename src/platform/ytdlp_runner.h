@@ -29,6 +29,9 @@ struct YtDlpResult {
     // The last lines of standard error, whatever they say, for runs that die
     // without an ERROR line.
     QStringList stderr_tail;
+    // For a failed or silent engine run: the sentence naming the tools as
+    // the likely cause (see likely_failure_cause), or empty.
+    QString likely_cause;
 
     bool succeeded() const { return outcome == Outcome::Succeeded; }
     // Takes in one line of standard error.
@@ -52,7 +55,8 @@ public:
     YtDlpRunner(const YtDlpRunner &) = delete;
     YtDlpRunner &operator=(const YtDlpRunner &) = delete;
 
-    // The yt-dlp every run uses; empty when there is none.
+    // The yt-dlp every run uses (see ToolInventory); empty when there is
+    // none.
     static QString locate_program();
 
     // How long the program may print nothing before it is ended.
@@ -62,10 +66,12 @@ public:
     void set_standard_input(QByteArray bytes) { standard_input_ = std::move(bytes); }
     // The environment of the program; the process's own when never set.
     void set_environment(const QProcessEnvironment &environment) { environment_ = environment; }
-    // The program to run instead of the located yt-dlp.
+    // The program to run instead of the located yt-dlp; it gets the
+    // arguments alone, without the engine's own options.
     void set_program(const QString &program) { program_ = program; }
 
-    // Runs yt-dlp with the arguments and returns once it has ended. Every
+    // Runs yt-dlp with the engine's own options (ToolInventory::
+    // engine_arguments) and the arguments, and returns once it has ended. Every
     // complete line of standard output (without its line break) goes to
     // on_line, in the calling thread; a last line without a line break is
     // handed over at the end. An exception thrown by on_line ends the run

@@ -22,6 +22,9 @@ public:
             qputenv("PATH", QByteArray(KESTRUNE_FAKES_DIR ":") + path);
         qputenv("KESTRUNE_FAKE_SCENARIO", QFile::encodeName(scenario_path()));
         qputenv("KESTRUNE_FAKE_LOG", QFile::encodeName(log_path()));
+        // No managed copy of a real yt-dlp in the user's data directory may
+        // take the fake's place.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("data"))));
         set_scenario(QJsonObject{});
     }
 

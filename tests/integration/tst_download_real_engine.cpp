@@ -1,10 +1,11 @@
-// Downloads through Debian's yt-dlp and FFmpeg: a clip made by ffmpeg at test
-// time, served by a web server on 127.0.0.1, fetched by yt-dlp's generic
-// extractor.
+// Downloads through the real yt-dlp (Debian's release and the current one)
+// and FFmpeg: a clip made by ffmpeg at test time, served by a web server on
+// 127.0.0.1, fetched by yt-dlp's generic extractor.
 
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
+#include "support/engines.h"
 #include "support/settings_records.h"
 #include "support/temporary_home.h"
 
@@ -50,6 +51,10 @@ class TestDownloadRealEngine : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { add_engine_rows(); }
+
+    void init() { KESTRUNE_USE_ROW_ENGINE(); }
+
     void initTestCase() {
         QVERIFY(home.isValid());
         QVERIFY(media.isValid());

@@ -1,4 +1,5 @@
-// The metadata client and the error mapping against Debian's real yt-dlp,
+// The metadata client and the error mapping against the real yt-dlp, in
+// Debian's release and in the current one,
 // reading a clip made by ffmpeg and served on 127.0.0.1 (yt-dlp's generic
 // extractor): the argument lists are ones the real program takes, and its
 // real failures come out as the right kinds.
@@ -7,6 +8,8 @@
 #include "platform/failures.h"
 #include "platform/metadata_client.h"
 #include "platform/ytdlp_runner.h"
+#include "support/engines.h"
+#include "support/temporary_home.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,12 +24,18 @@ using namespace Qt::StringLiterals;
 class TestRealYtDlp : public QObject {
     Q_OBJECT
 
+    QTemporaryDir home;
     QTemporaryDir dir;
     std::unique_ptr<LocalHttpServer> server;
     kestrune::YtDlpMetadataClient client;
 
 private Q_SLOTS:
+    void initTestCase_data() { add_engine_rows(); }
+
+    void init() { KESTRUNE_USE_ROW_ENGINE(); }
+
     void initTestCase() {
+        use_temporary_home(home);
         if (kestrune::YtDlpRunner::locate_program().isEmpty())
             QSKIP("yt-dlp is not installed (scripts/test.sh installs it)");
         if (QStandardPaths::findExecutable(u"ffmpeg"_s).isEmpty())

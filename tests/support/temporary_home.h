@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-// Points the home and configuration directories into a temporary directory,
-// so that no test reads or writes the user's real settings file.
+// Points the home, configuration and data directories into a temporary
+// directory, so that no test reads or writes the user's real settings file
+// or runs the user's managed copies of the tools.
 inline void use_temporary_home(const QTemporaryDir &home) {
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
 }
