@@ -144,8 +144,13 @@ void judge_ytdlp(ToolStatus &status, const QDate &today) {
     }
 }
 
+QDate js_runtimes_option_since() {
+    return {2025, 11, 12};
+}
+
 bool takes_js_runtimes_option(const ToolStatus &yt_dlp) {
-    return yt_dlp.usable && yt_dlp.release_date && *yt_dlp.release_date >= JS_RUNTIMES_OPTION_SINCE;
+    return yt_dlp.usable && yt_dlp.release_date &&
+           *yt_dlp.release_date >= js_runtimes_option_since();
 }
 
 QStringList runtime_arguments(const ToolStatus &yt_dlp, const ToolStatus &runtime) {

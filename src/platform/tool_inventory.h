@@ -43,8 +43,9 @@ struct ToolStatus {
 // yt-dlp follows the site closely; a release older than this is likely to
 // fail on it (yt-dlp itself warns from the same age on).
 inline constexpr int STALE_AFTER_DAYS = 90;
-// The first yt-dlp that takes --js-runtimes; older ones refuse the option.
-inline constexpr QDate JS_RUNTIMES_OPTION_SINCE{2025, 11, 12};
+// The release date of the first yt-dlp that takes --js-runtimes; older ones
+// refuse the option.
+QDate js_runtimes_option_since();
 
 // --- pure rules ---
 
