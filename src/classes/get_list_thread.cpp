@@ -57,7 +57,7 @@ void GetListThread::work() {
     const QString rejected = u"The URL is incorrect or unreachable."_s;
     // An old yt-dlp or a missing JavaScript runtime fails on good addresses
     // too; the user learns that this is the likely cause.
-    const auto with_likely_cause = [](const QString &message) {
+    const auto with_likely_cause = [](const QString &message) -> QString {
         const QString cause = kestrune::ToolInventory::instance().likely_failure_cause();
         return cause.isEmpty() ? message : message + u' ' + cause;
     };

@@ -96,7 +96,7 @@ QString runtime_problem(const QString &name, const QString &version) {
     const QString shown = display_name(name);
     if (version.isEmpty())
         return shown + u" did not say which version it is."_s;
-    const auto too_old = [&](const QString &needed) {
+    const auto too_old = [&](const QString &needed) -> QString {
         return shown + u" "_s + version + u" is too old for yt-dlp, which needs "_s + needed +
                u" or newer."_s;
     };

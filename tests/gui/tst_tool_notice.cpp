@@ -117,9 +117,9 @@ private Q_SLOTS:
             window.tool_notice_bar->findChild<QPushButton *>(u"toolNoticeButton"_s);
         QCOMPARE(button->text(), action);
         QVERIFY(button->isVisible());
-        // Above the list.
-        QVERIFY(window.tool_notice_bar->geometry().bottom() <=
-                window.ui->treeView->geometry().top());
+        // Above the list, once the layout has made room for it.
+        QTRY_VERIFY(window.tool_notice_bar->geometry().bottom() <=
+                    window.ui->treeView->geometry().top());
     }
 };
 

@@ -196,8 +196,14 @@ private Q_SLOTS:
                            u"8.8 MiB/s, 00:00 left"_s,
                            u"16.0 MiB/s, 00:00 left"_s,
                            u"18.8 MiB/s, 00:00 left"_s};
-        QTest::addRow("2026.08.19") << u"ytdlp-2026.08.19/download-progress.txt"_s << statuses
-                                    << reports << QStringList{NONE, u"?"_s};
+        QTest::addRow("2026.08.19")
+            << u"ytdlp-2026.08.19/download-progress.txt"_s << statuses << reports
+            << QStringList{NONE,
+                           u"2.3 MiB/s, 00:00 left"_s,
+                           u"4.1 MiB/s, 00:00 left"_s,
+                           u"6.9 MiB/s, 00:00 left"_s,
+                           u"11.6 MiB/s, 00:00 left"_s,
+                           u"13.9 MiB/s, 00:00 left"_s};
     }
 
     void recorded_progress_lines() {

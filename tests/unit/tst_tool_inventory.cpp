@@ -19,7 +19,8 @@ void make_program(const QString &path, const QString &output, const QString &ext
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(("#!/bin/sh\n" + extra + "printf '%s\\n' '" + output + "'\n").toUtf8());
+    const QString script = u"#!/bin/sh\n"_s + extra + u"printf '%s\\n' '"_s + output + u"'\n"_s;
+    file.write(script.toUtf8());
     file.close();
     QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
 }
