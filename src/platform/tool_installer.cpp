@@ -1,0 +1,485 @@
+#include "platform/tool_installer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrune {
+
+namespace {
+
+QString yt_dlp_asset(const QString &kernel, const QString &cpu) {
+    if (kernel == u"winnt"_s)
+        return u"yt-dlp.exe"_s;
+    if (kernel == u"darwin"_s)
+        return u"yt-dlp_macos"_s; // one universal build for both processors
+    if (kernel == u"linux"_s && cpu == u"x86_64"_s)
+        return u"yt-dlp_linux"_s;
+    if (kernel == u"linux"_s && cpu == u"arm64"_s)
+        return u"yt-dlp_linux_aarch64"_s;
+    return {};
+}
+
+QString deno_target(const QString &kernel, const QString &cpu) {
+    const QString processor = cpu == u"x86_64"_s  ? u"x86_64"_s
+                              : cpu == u"arm64"_s ? u"aarch64"_s
+                                                  : QString();
+    if (processor.isEmpty())
+        return {};
+    if (kernel == u"linux"_s)
+        return processor + u"-unknown-linux-gnu"_s;
+    if (kernel == u"darwin"_s)
+        return processor + u"-apple-darwin"_s;
+    // Windows on ARM runs the x86-64 build.
+    if (kernel == u"winnt"_s)
+        return u"x86_64-pc-windows-msvc"_s;
+    return {};
+}
+
+bool is_sha256_hex(const QByteArray &token) {
+    return token.size() == 64 &&
+           std::all_of(token.begin(), token.end(), [](char c) { return std::isxdigit(uchar(c)); });
+}
+
+std::filesystem::path fs_path(const QString &name) {
+    return QFile(name).filesystemFileName();
+}
+
+QString rename_file(const QString &from, const QString &to) {
+    std::error_code error;
+    std::filesystem::rename(fs_path(from), fs_path(to), error);
+    return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+QString archive_failure(archive *reader) {
+    const char *text = archive_error_string(reader);
+    return text ? QString::fromLocal8Bit(text) : u"unreadable archive"_s;
+}
+
+QString human_size(qint64 bytes) {
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+} // namespace
+
+ReleaseFiles release_files(ManagedTool tool, const QString &kernel, const QString &cpu) {
+    switch (tool) {
+    case ManagedTool::YtDlp: {
+        const QString asset = yt_dlp_asset(kernel, cpu);
+        if (asset.isEmpty())
+            return {};
+        return {asset, u"SHA2-256SUMS"_s, false};
+    }
+    case ManagedTool::Deno: {
+        const QString target = deno_target(kernel, cpu);
+        if (target.isEmpty())
+            return {};
+        const QString zip = u"deno-"_s + target + u".zip"_s;
+        return {zip, zip + u".sha256sum"_s, true};
+    }
+    }
+    return {};
+}
+
+ReleaseFiles release_files(ManagedTool tool) {
+    return release_files(tool, QSysInfo::kernelType(), QSysInfo::currentCpuArchitecture());
+}
+
+QString releases_base() {
+    const QString base = qEnvironmentVariable("KESTRUNE_RELEASES_BASE");
+    return base.isEmpty() ? u"https://github.com"_s : base;
+}
+
+QUrl latest_release_url(ManagedTool tool, const QString &file) {
+    const QString project = tool == ManagedTool::YtDlp ? u"/yt-dlp/yt-dlp"_s : u"/denoland/deno"_s;
+    return QUrl(releases_base() + project + u"/releases/latest/download/"_s + file);
+}
+
+QByteArray expected_sha256(const QByteArray &checksums, const QString &asset) {
+    QList<QByteArray> found;
+    bool names_files = false;
+    for (const QByteArray &line : checksums.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 2 && is_sha256_hex(words[0])) {
+            names_files = true;
+            // sha256sum marks names read in binary mode with a "*".
+            QByteArray name = line.trimmed().mid(words[0].size()).trimmed();
+            if (name.startsWith('*'))
+                name.remove(0, 1);
+            if (QString::fromUtf8(name) == asset)
+                return words[0].toLower();
+        }
+        for (const QByteArray &word : words) {
+            if (is_sha256_hex(word))
+                found << word.toLower();
+        }
+    }
+    // PowerShell's listing names no file on the line of its one checksum.
+    if (found.size() == 1 && !names_files)
+        return found.first();
+    return {};
+}
+
+QString replace_program(const QString &source, const QString &target, Replacement replacement) {
+    if (replacement == Replacement::RenameOver || !QFileInfo::exists(target))
+        return rename_file(source, target);
+
+    // A stale copy from an earlier update may still be running as well; then
+    // the next free name is taken.
+    QString aside = target + u".old"_s;
+    for (int n = 1; QFileInfo::exists(aside) && !QFile::remove(aside) && n < 10; ++n)
+        aside = target + u"."_s + QString::number(n) + u".old"_s;
+    if (const QString failure = rename_file(target, aside); !failure.isEmpty())
+        return failure;
+    if (const QString failure = rename_file(source, target); !failure.isEmpty()) {
+        rename_file(aside, target);
+        return failure;
+    }
+    QFile::remove(aside); // fails while the old copy runs: the next start removes it
+    return {};
+}
+
+QString extract_program(const QString &archive_name, const QString &program, const QString &output,
+                        const std::atomic_bool &cancelled) {
+    std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
+                                                                  &archive_read_free);
+    archive_read_support_format_zip(reader.get());
+#ifdef Q_OS_WIN
+    const int opened = archive_read_open_filename_w(
+        reader.get(), reinterpret_cast<const wchar_t *>(archive_name.utf16()), 1 << 16);
+#else
+    const int opened =
+        archive_read_open_filename(reader.get(), QFile::encodeName(archive_name), 1 << 16);
+#endif
+    if (opened != ARCHIVE_OK)
+        return archive_failure(reader.get());
+
+    archive_entry *entry = nullptr;
+    int status = ARCHIVE_OK;
+    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry)
+                                                   ? archive_entry_pathname_utf8(entry)
+                                                   : archive_entry_pathname(entry));
+        if (archive_entry_filetype(entry) != AE_IFREG || QFileInfo(name).fileName() != program)
+            continue;
+
+        QFile file(output);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return u"cannot write "_s + output + u": "_s + file.errorString();
+        char buffer[1 << 16];
+        la_ssize_t read = 0;
+        while ((read = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0) {
+            if (cancelled)
+                return u"cancelled"_s;
+            if (file.write(buffer, read) != read)
+                return u"cannot write "_s + output + u": "_s + file.errorString();
+        }
+        if (read < 0)
+            return archive_failure(reader.get());
+        if (!file.flush())
+            return u"cannot write "_s + output + u": "_s + file.errorString();
+        return {};
+    }
+    if (status != ARCHIVE_EOF)
+        return archive_failure(reader.get());
+    return u"the archive holds no "_s + program;
+}
+
+ToolInstaller::ToolInstaller(QString directory, QObject *parent)
+    : QObject(parent)
+    , directory_(std::move(directory)) {}
+
+ToolInstaller::~ToolInstaller() {
+    if (unpacker_) {
+        *stop_unpacking_ = true;
+        unpacker_->wait();
+        delete unpacker_;
+    }
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+    }
+}
+
+QString ToolInstaller::target_path() const {
+    return QDir(directory_).filePath(installed_tool_name(tool_));
+}
+
+QNetworkReply *ToolInstaller::get(const QUrl &url) {
+    if (!network_)
+        network_ = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(int(stall_limit_.count()));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Kestrune/" KESTRUNE_VERSION));
+    if (url.scheme() == u"https"_s && QSslSocket::supportsSsl()) {
+        // The same trust store as every other fetch: the bundle named by
+        // SSL_CERT_FILE, which start-up points at the one we ship.
+        const QString bundle = QFile::decodeName(qgetenv("SSL_CERT_FILE"));
+        const QList<QSslCertificate> roots =
+            bundle.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(bundle);
+        if (!roots.isEmpty()) {
+            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+            ssl.setCaCertificates(roots);
+            request.setSslConfiguration(ssl);
+        }
+    }
+    reply_ = network_->get(request);
+    return reply_;
+}
+
+void ToolInstaller::install(ManagedTool tool) {
+    if (busy_)
+        return;
+    busy_ = true;
+    cancelled_ = false;
+    tool_ = tool;
+    files_ = release_files(tool);
+    release_.clear();
+    expected_.clear();
+    if (files_.asset.isEmpty()) {
+        fail(tool_display_name(tool) + u" publishes no build for this system ("_s +
+             QSysInfo::prettyProductName() + u", "_s + QSysInfo::currentCpuArchitecture() +
+             u")."_s);
+        return;
+    }
+    if (!QDir().mkpath(directory_)) {
+        fail(u"Cannot create the folder "_s + QDir::toNativeSeparators(directory_) + u"."_s);
+        return;
+    }
+    download_ = std::make_unique<QTemporaryFile>(
+        QDir(directory_).filePath(u"."_s + installed_tool_name(tool) + u"-XXXXXX.download"_s));
+    if (!download_->open()) {
+        fail(u"Cannot write in the folder "_s + QDir::toNativeSeparators(directory_) + u": "_s +
+             download_->errorString() + u"."_s);
+        return;
+    }
+
+    release_url_.clear();
+    Q_EMIT stageChanged(u"Looking for the newest release of "_s + tool_display_name(tool) + u"…"_s);
+    const QUrl latest = latest_release_url(tool, files_.checksums);
+    QNetworkReply *reply = get(latest);
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &to) {
+        if (!release_url_.isEmpty())
+            return;
+        // The first hop leads from "latest" to the release itself:
+        // .../releases/download/<tag>/<file>. The asset is taken from there
+        // too, so that it and its checksum come from the same release even
+        // when a new one is published in between.
+        const QUrl resolved = reply->url().resolved(to);
+        const QStringList parts = resolved.path().split(u'/');
+        if (parts.size() >= 4 && parts.last() == files_.checksums &&
+            parts[parts.size() - 3] == u"download"_s) {
+            release_ = parts[parts.size() - 2];
+            release_url_ = resolved;
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, &ToolInstaller::checksums_arrived);
+}
+
+QString ToolInstaller::reply_failure(QNetworkReply *reply, const QString &file) const {
+    if (cancelled_)
+        return u"Cancelled."_s;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() >= 400) {
+        return u"The release server answered \""_s + QString::number(status.toInt()) + u" "_s +
+               reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString() +
+               u"\" for "_s + file + u"."_s;
+    }
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        return {};
+    case QNetworkReply::OperationCanceledError:
+        // What the transfer time-out looks like from here.
+        return u"The release server sent nothing for "_s +
+               QString::number(stall_limit_.count() / 1000.0) + u" s while sending "_s + file +
+               u"; try again later."_s;
+    default:
+        return u"The download of "_s + file + u" failed: "_s + reply->errorString() + u"."_s;
+    }
+}
+
+void ToolInstaller::checksums_arrived() {
+    QNetworkReply *reply = reply_;
+    reply_ = nullptr;
+    reply->deleteLater();
+    if (const QString failure = reply_failure(reply, files_.checksums); !failure.isEmpty()) {
+        fail(failure);
+        return;
+    }
+    expected_ = expected_sha256(reply->read(CHECKSUMS_LIMIT), files_.asset);
+    if (expected_.isEmpty()) {
+        fail(u"The release's checksum file "_s + files_.checksums + u" gives no SHA-256 for "_s +
+             files_.asset + u"."_s);
+        return;
+    }
+
+    QUrl asset =
+        release_url_.isEmpty() ? latest_release_url(tool_, files_.checksums) : release_url_;
+    QString path = asset.path();
+    path.truncate(path.lastIndexOf(u'/') + 1);
+    asset.setPath(path + files_.asset);
+
+    hash_ = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    Q_EMIT stageChanged(u"Downloading "_s + files_.asset +
+                        (release_.isEmpty() ? QString() : u" "_s + release_) + u"…"_s);
+    Q_EMIT progressChanged(0, -1);
+    QNetworkReply *next = get(asset);
+    connect(next, &QNetworkReply::readyRead, this, &ToolInstaller::asset_data_arrived);
+    connect(next, &QNetworkReply::downloadProgress, this, &ToolInstaller::progressChanged);
+    connect(next, &QNetworkReply::finished, this, &ToolInstaller::asset_arrived);
+}
+
+void ToolInstaller::asset_data_arrived() {
+    // Only the final answer's body is the file; an error page is not.
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() != 200)
+        return;
+    const QByteArray data = reply_->readAll();
+    hash_->addData(data);
+    if (download_->write(data) != data.size()) {
+        const QString failure = u"Cannot write "_s +
+                                QDir::toNativeSeparators(download_->fileName()) + u": "_s +
+                                download_->errorString() + u"."_s;
+        QNetworkReply *reply = reply_;
+        reply_ = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        fail(failure);
+    }
+}
+
+void ToolInstaller::asset_arrived() {
+    QNetworkReply *reply = reply_;
+    if (const QString failure = reply_failure(reply, files_.asset); !failure.isEmpty()) {
+        reply_ = nullptr;
+        reply->deleteLater();
+        fail(failure);
+        return;
+    }
+    asset_data_arrived(); // whatever came with the end
+    if (!busy_)
+        return;
+    reply_ = nullptr;
+    reply->deleteLater();
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced > 0 && download_->size() != announced) {
+        fail(u"The download of "_s + files_.asset + u" broke off after "_s +
+             human_size(download_->size()) + u" of "_s + human_size(announced) + u"."_s);
+        return;
+    }
+    if (hash_->result().toHex() != expected_) {
+        fail(u"The downloaded "_s + files_.asset +
+             u" does not match the release's SHA-256 checksum, so it was thrown away."_s);
+        return;
+    }
+    if (!download_->flush()) {
+        fail(u"Cannot write "_s + QDir::toNativeSeparators(download_->fileName()) + u": "_s +
+             download_->errorString() + u"."_s);
+        return;
+    }
+    download_->close();
+    if (!files_.zipped) {
+        put_in_place(download_->fileName());
+        return;
+    }
+
+    program_ = std::make_unique<QTemporaryFile>(
+        QDir(directory_).filePath(u"."_s + installed_tool_name(tool_) + u"-XXXXXX.part"_s));
+    if (!program_->open()) {
+        fail(u"Cannot write in the folder "_s + QDir::toNativeSeparators(directory_) + u": "_s +
+             program_->errorString() + u"."_s);
+        return;
+    }
+    program_->close();
+    Q_EMIT stageChanged(u"Unpacking "_s + files_.asset + u"…"_s);
+    stop_unpacking_ = std::make_shared<std::atomic_bool>(false);
+    unpack_failure_ = std::make_shared<QString>();
+    // A hundred megabytes to inflate: not on the thread that paints the window.
+    unpacker_ = QThread::create(
+        [archive = download_->fileName(), program = installed_tool_name(tool_),
+         output = program_->fileName(), stop = stop_unpacking_,
+         result = unpack_failure_] { *result = extract_program(archive, program, output, *stop); });
+    connect(unpacker_, &QThread::finished, this, &ToolInstaller::unpacked);
+    unpacker_->start();
+}
+
+void ToolInstaller::unpacked() {
+    unpacker_->wait();
+    delete unpacker_;
+    unpacker_ = nullptr;
+    if (cancelled_) {
+        fail(u"Cancelled."_s);
+        return;
+    }
+    if (!unpack_failure_->isEmpty()) {
+        fail(u"Cannot unpack "_s + files_.asset + u": "_s + *unpack_failure_ + u"."_s);
+        return;
+    }
+    put_in_place(program_->fileName());
+}
+
+void ToolInstaller::put_in_place(const QString &file) {
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::ExeOther);
+    const QString target = target_path();
+    if (const QString failure = replace_program(file, target, replacement_); !failure.isEmpty()) {
+        fail(u"Cannot put the new "_s + tool_display_name(tool_) + u" in place of "_s +
+             QDir::toNativeSeparators(target) + u": "_s + failure + u"."_s);
+        return;
+    }
+    const QString release = release_;
+    finish();
+    Q_EMIT installed(tool_, target, release);
+}
+
+void ToolInstaller::cancel() {
+    if (!busy_ || cancelled_)
+        return;
+    cancelled_ = true;
+    if (reply_) {
+        reply_->abort(); // finishes the reply, which then fails as cancelled
+    } else if (stop_unpacking_) {
+        *stop_unpacking_ = true;
+    }
+}
+
+void ToolInstaller::fail(const QString &reason) {
+    const bool kept = QFileInfo(target_path()).isFile();
+    finish();
+    Q_EMIT failed(
+        tool_, reason + (kept ? u" The copy already installed was left as it was."_s : QString()));
+}
+
+void ToolInstaller::finish() {
+    download_.reset();
+    program_.reset();
+    hash_.reset();
+    stop_unpacking_.reset();
+    busy_ = false;
+}
+
+} // namespace kestrune

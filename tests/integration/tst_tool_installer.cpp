@@ -1,0 +1,287 @@
+// Installing and updating yt-dlp and Deno from a release server of the
+// test's own (HTTPS on 127.0.0.1, laid out and redirecting like the real
+// one). The current yt-dlp release is the real 2026.08.19 zip application;
+// Deno is a zip holding a small script that answers like Deno. Whatever goes
+// wrong, the copy installed before still runs and the reason is readable.
+
+#include "fakes/local_release_server.h"
+#include "platform/managed_tools.h"
+#include "platform/tool_installer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using kestrune::ManagedTool;
+
+Q_DECLARE_METATYPE(kestrune::ManagedTool)
+
+namespace {
+
+const QString CURRENT_YT_DLP = QStringLiteral(KESTRUNE_CURRENT_YT_DLP);
+const QByteArray DENO_SCRIPT =
+    "#!/bin/sh\necho 'deno 2.5.6 (stable, release, x86_64-unknown-linux-gnu)'\n"
+    "echo 'v8 14.0.365.5-rusty'\necho 'typescript 5.9.2'\n";
+
+QByteArray read_file(const QString &name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray zip_holding(const QByteArray &name, const QByteArray &content) {
+    QByteArray zip(content.size() + 4096, '\0');
+    size_t used = 0;
+    archive *writer = archive_write_new();
+    archive_write_set_format_zip(writer);
+    archive_write_open_memory(writer, zip.data(), size_t(zip.size()), &used);
+    archive_entry *entry = archive_entry_new();
+    archive_entry_set_pathname(entry, name.constData());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0755);
+    archive_entry_set_size(entry, content.size());
+    archive_write_header(writer, entry);
+    archive_write_data(writer, content.constData(), size_t(content.size()));
+    archive_entry_free(entry);
+    archive_write_close(writer);
+    archive_write_free(writer);
+    zip.truncate(qsizetype(used));
+    return zip;
+}
+
+QByteArray sha256(const QByteArray &data) {
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+// The first line a program prints for --version, or why it did not run.
+QString version_of(const QString &program) {
+    QProcess process;
+    process.start(program, {u"--version"_s});
+    if (!process.waitForFinished(30'000))
+        return u"did not run: "_s + process.errorString();
+    return QString::fromUtf8(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+void write_program(const QString &name, const QByteArray &script) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(script);
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+}
+
+// A directory that not even root can write in while it lives: chmod for a
+// user, the immutable attribute for root (who ignores the mode bits).
+class Unwritable {
+public:
+    explicit Unwritable(QString dir)
+        : dir_(std::move(dir)) {
+        if (geteuid() == 0)
+            ok_ = QProcess::execute(u"chattr"_s, {u"+i"_s, dir_}) == 0;
+        else
+            ok_ = QFile::setPermissions(dir_, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~Unwritable() {
+        if (geteuid() == 0)
+            QProcess::execute(u"chattr"_s, {u"-i"_s, dir_});
+        else
+            QFile::setPermissions(dir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    Unwritable(const Unwritable &) = delete;
+    Unwritable &operator=(const Unwritable &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    QString dir_;
+    bool ok_ = false;
+};
+
+enum class Fault {
+    None,
+    WrongChecksum,
+    CutShort,
+    Missing,
+    Stalls,
+    Unwritable,
+    Cancelled,
+    EmptyZip
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestToolInstaller : public QObject {
+    Q_OBJECT
+
+    QByteArray current_yt_dlp;
+    QByteArray saved_cert_file;
+    std::unique_ptr<LocalReleaseServer> server;
+
+    // Serves the tool's newest release, spoilt as the fault says.
+    static void publish(LocalReleaseServer &server, ManagedTool tool, const QByteArray &content,
+                        Fault fault) {
+        const kestrune::ReleaseFiles files = kestrune::release_files(tool);
+        const QString project =
+            tool == ManagedTool::YtDlp ? u"yt-dlp/yt-dlp"_s : u"denoland/deno"_s;
+        const QString tag = tool == ManagedTool::YtDlp ? u"2026.08.19"_s : u"v2.5.6"_s;
+        LocalReleaseServer::Response asset;
+        asset.body = content;
+        const QByteArray sum =
+            fault == Fault::WrongChecksum ? sha256("something else") : sha256(content);
+        QByteArray checksums = sum + "  " + files.asset.toUtf8() + '\n';
+        if (tool == ManagedTool::YtDlp) {
+            // The real list names every asset of the release.
+            checksums = sha256("zip") + "  yt-dlp\n" + checksums + sha256("exe") + "  yt-dlp.exe\n";
+        }
+        switch (fault) {
+        case Fault::CutShort:
+            asset.cut_at = content.size() / 2;
+            break;
+        case Fault::Stalls:
+        case Fault::Cancelled:
+            asset.stall_at = content.size() / 2;
+            break;
+        case Fault::Missing:
+            asset.status = 404;
+            asset.reason = "Not Found";
+            asset.body = "Not Found";
+            break;
+        default:
+            break;
+        }
+        server.publish(project, tag, files.checksums, checksums);
+        server.publish(project, tag, files.asset, asset);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (const QString missing = LocalReleaseServer::missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        if (kestrune::release_files(ManagedTool::YtDlp).asset.isEmpty())
+            QSKIP("no official builds for this system");
+        current_yt_dlp = read_file(CURRENT_YT_DLP);
+        if (current_yt_dlp.isEmpty())
+            QSKIP(qPrintable(u"the current yt-dlp is not at "_s + CURRENT_YT_DLP));
+        saved_cert_file = qgetenv("SSL_CERT_FILE");
+        server = std::make_unique<LocalReleaseServer>();
+        qputenv("SSL_CERT_FILE", QFile::encodeName(server->certificate()));
+        qputenv("KESTRUNE_RELEASES_BASE", server->base().toUtf8());
+    }
+
+    void cleanupTestCase() {
+        qputenv("SSL_CERT_FILE", saved_cert_file);
+        qunsetenv("KESTRUNE_RELEASES_BASE");
+    }
+
+    void init() {
+        if (server)
+            server->clear();
+    }
+
+    void installs_only_a_verified_release_data() {
+        QTest::addColumn<ManagedTool>("tool");
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("reason");
+
+        const auto yt = ManagedTool::YtDlp;
+        const auto deno = ManagedTool::Deno;
+        QTest::addRow("yt-dlp from nothing") << yt << false << Fault::None << QString();
+        QTest::addRow("yt-dlp update from old") << yt << true << Fault::None << QString();
+        QTest::addRow("Deno from nothing") << deno << false << Fault::None << QString();
+        QTest::addRow("Deno update from old") << deno << true << Fault::None << QString();
+        QTest::addRow("checksum mismatch")
+            << yt << true << Fault::WrongChecksum << u"does not match the release's SHA-256"_s;
+        QTest::addRow("Deno checksum mismatch")
+            << deno << true << Fault::WrongChecksum << u"does not match the release's SHA-256"_s;
+        QTest::addRow("truncated body")
+            << yt << true << Fault::CutShort << kestrune::release_files(yt).asset;
+        QTest::addRow("HTTP 404") << yt << true << Fault::Missing
+                                  << u"answered \"404 Not Found\""_s;
+        QTest::addRow("stalled server") << yt << true << Fault::Stalls << u"sent nothing for 1 s"_s;
+        QTest::addRow("unwritable directory")
+            << yt << true << Fault::Unwritable << u"Cannot write in the folder"_s;
+        QTest::addRow("cancel halfway") << yt << true << Fault::Cancelled << u"Cancelled."_s;
+        QTest::addRow("zip without the program")
+            << deno << true << Fault::EmptyZip << u"the archive holds no deno"_s;
+    }
+
+    void installs_only_a_verified_release() {
+        QFETCH(ManagedTool, tool);
+        QFETCH(bool, previous);
+        QFETCH(Fault, fault);
+        QFETCH(QString, reason);
+
+        const bool yt_dlp = tool == ManagedTool::YtDlp;
+        const QByteArray content =
+            !yt_dlp ? zip_holding(fault == Fault::EmptyZip ? "README.md" : "deno", DENO_SCRIPT)
+                    : current_yt_dlp;
+        publish(*server, tool, content, fault);
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath(kestrune::installed_tool_name(tool));
+        const QString old_version = yt_dlp ? u"2023.03.04"_s : u"deno 1.46.3"_s;
+        if (previous)
+            write_program(target, "#!/bin/sh\necho '" + old_version.toUtf8() + "'\n");
+
+        kestrune::ToolInstaller installer(dir.path());
+        installer.set_stall_limit(std::chrono::seconds(1));
+        QSignalSpy installed(&installer, &kestrune::ToolInstaller::installed);
+        QSignalSpy failed(&installer, &kestrune::ToolInstaller::failed);
+        if (fault == Fault::Cancelled) {
+            connect(&installer, &kestrune::ToolInstaller::progressChanged, &installer,
+                    [&installer](qint64 received) {
+                        if (received > 0)
+                            installer.cancel();
+                    });
+        }
+        {
+            std::unique_ptr<Unwritable> locked;
+            if (fault == Fault::Unwritable) {
+                locked = std::make_unique<Unwritable>(dir.path());
+                if (!locked->ok())
+                    QSKIP("cannot make a directory unwritable here");
+            }
+            installer.install(tool);
+            QTRY_COMPARE_WITH_TIMEOUT(installed.size() + failed.size(), 1, 60'000);
+        }
+        QVERIFY(!installer.busy());
+
+        if (reason.isEmpty()) {
+            QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(1).toString()));
+            QCOMPARE(installed.first().at(1).toString(), target);
+            QCOMPARE(installed.first().at(2).toString(), yt_dlp ? u"2026.08.19"_s : u"v2.5.6"_s);
+            QCOMPARE(version_of(target),
+                     yt_dlp ? u"2026.08.19"_s
+                            : u"deno 2.5.6 (stable, release, x86_64-unknown-linux-gnu)"_s);
+            // The asset and its checksum came from the same tagged release.
+            for (const QString &path : server->requests()) {
+                QVERIFY2(!path.contains(u"/latest/"_s) || path.endsWith(u"sum"_s) ||
+                             path.endsWith(u"SUMS"_s),
+                         qPrintable(path));
+            }
+        } else {
+            QVERIFY(installed.isEmpty());
+            const QString text = failed.first().at(1).toString();
+            QVERIFY2(text.contains(reason), qPrintable(text));
+            QVERIFY2(text.endsWith(u"The copy already installed was left as it was."_s),
+                     qPrintable(text));
+            QCOMPARE(version_of(target), old_version);
+        }
+        // Nothing half-written stays behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{kestrune::installed_tool_name(tool)});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolInstaller)
+#include "tst_tool_installer.moc"
