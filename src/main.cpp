@@ -1,6 +1,7 @@
 #include "classes/mainwindow.h"
 #include "platform/app_paths.h"
 #include "platform/engine_guard.h"
+#include "platform/managed_tools.h"
 #include "platform/quit_signals.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ int main(int argc, char *argv[]) {
     qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
 
     QApplication app(argc, argv);
+    // Copies that an update on Windows had to move aside while they ran.
+    kestrune::remove_replaced_tools();
     // Ctrl+C in the terminal, a closed terminal, a logout or a plain kill
     // quit as File, Exit does; the window then stops every engine on its way.
     kestrune::QuitSignals quit_signals;

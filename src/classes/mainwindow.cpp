@@ -5,6 +5,8 @@
 #include "classes/download_thread.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
+#include "classes/tools_dialog.h"
+#include "platform/app_paths.h"
 #include "ui_about.h"
 #include "ui_form.h"
 
@@ -38,6 +40,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::show_about_dialog);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::showSettingsDialog);
+    connect(ui->actionTools, &QAction::triggered, this, &MainWindow::showToolsDialog);
     connect(ui->downloadSelectedVidsButton, &QPushButton::clicked, this, &MainWindow::dl_vids);
 
     model = std::make_unique<QStandardItemModel>();
@@ -219,6 +222,7 @@ void MainWindow::show_about_dialog() {
     about_ui->aboutLabel->setOpenExternalLinks(true);
     connect(about_ui->aboutOkButton, &QPushButton::clicked, about_dialog.get(), &QDialog::accept,
             Qt::UniqueConnection);
+    show_about_tools();
     about_dialog->exec();
 }
 

@@ -29,6 +29,7 @@ class QSystemTrayIcon;
 class QStandardItem;
 class QStandardItemModel;
 class SettingsManager;
+class ToolsDialog;
 class Ui_MainWindow;
 class Ui_aboutDialog;
 namespace kestrune {
@@ -73,6 +74,17 @@ public Q_SLOTS:
 
     // Settings dialog
     void showSettingsDialog();
+
+    // Tools dialog: made on first use, kept for the window's lifetime so that
+    // an installation goes on while it is closed.
+    void showToolsDialog();
+
+public:
+    ToolsDialog *tools_dialog_instance();
+    std::unique_ptr<ToolsDialog> tools_dialog;
+
+private:
+    void show_about_tools();
 
     // Video table
 public Q_SLOTS:
@@ -175,11 +187,6 @@ public:
     // The bar above the list; null until there was something to say.
     QFrame *tool_notice_bar = nullptr;
     std::unique_ptr<kestrune::ToolCheck> tool_check;
-
-public Q_SLOTS:
-    // Opens the Tools dialog, where yt-dlp and the runtime are installed and
-    // updated.
-    void showToolsDialog();
 
 private:
     std::optional<kestrune::ToolNotice> tool_notice;

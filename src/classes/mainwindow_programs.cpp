@@ -91,6 +91,3 @@ void MainWindow::remind_tool_notice() {
         tool_notice_bar->show();
 }
 
-void MainWindow::showToolsDialog() {
-    // The Tools dialog fills this in.
-}

@@ -78,7 +78,10 @@ private Q_SLOTS:
         auto *menuFile = window.findChild<QMenu *>(u"menuFile"_s);
         auto *menuHelp = window.findChild<QMenu *>(u"menuHelp"_s);
         QCOMPARE(menuFile->actions(), (QList<QAction *>{settings, exit}));
-        QCOMPARE(menuHelp->actions(), (QList<QAction *>{about}));
+        auto *tools = window.findChild<QAction *>(u"actionTools"_s);
+        QVERIFY(tools);
+        QCOMPARE(tools->text(), u"Tools…"_s);
+        QCOMPARE(menuHelp->actions(), (QList<QAction *>{tools, about}));
         QCOMPARE(window.menuBar()->actions(),
                  (QList<QAction *>{menuFile->menuAction(), menuHelp->menuAction()}));
         for (QMenu *menu : window.findChildren<QMenu *>())

@@ -7,6 +7,7 @@
 #include "fakes/local_release_server.h"
 #include "platform/managed_tools.h"
 #include "platform/tool_installer.h"
+#include "support/zip_archive.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,9 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <unistd.h>
 
@@ -28,33 +26,11 @@ Q_DECLARE_METATYPE(kestrune::ManagedTool)
 namespace {
 
 const QString CURRENT_YT_DLP = QStringLiteral(KESTRUNE_CURRENT_YT_DLP);
-const QByteArray DENO_SCRIPT =
-    "#!/bin/sh\necho 'deno 2.5.6 (stable, release, x86_64-unknown-linux-gnu)'\n"
-    "echo 'v8 14.0.365.5-rusty'\necho 'typescript 5.9.2'\n";
+const QByteArray DENO_SCRIPT = fake_deno_script();
 
 QByteArray read_file(const QString &name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray zip_holding(const QByteArray &name, const QByteArray &content) {
-    QByteArray zip(content.size() + 4096, '\0');
-    size_t used = 0;
-    archive *writer = archive_write_new();
-    archive_write_set_format_zip(writer);
-    archive_write_open_memory(writer, zip.data(), size_t(zip.size()), &used);
-    archive_entry *entry = archive_entry_new();
-    archive_entry_set_pathname(entry, name.constData());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0755);
-    archive_entry_set_size(entry, content.size());
-    archive_write_header(writer, entry);
-    archive_write_data(writer, content.constData(), size_t(content.size()));
-    archive_entry_free(entry);
-    archive_write_close(writer);
-    archive_write_free(writer);
-    zip.truncate(qsizetype(used));
-    return zip;
 }
 
 QByteArray sha256(const QByteArray &data) {

@@ -1,0 +1,268 @@
+#include "classes/tools_dialog.h"
+
+#include "platform/app_paths.h"
+#include "platform/tool_installer.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using kestrune::ManagedTool;
+
+namespace {
+
+// A tool that hangs when asked its version is given up on after this long;
+// yt-dlp's zip application alone takes seconds to start on a busy machine.
+constexpr int PROBE_LIMIT_MS = 15'000;
+
+// Kestrune's own copies first, then the ones beside the executable, then PATH.
+QString find_tool(const QString &name) {
+    const QString found = QStandardPaths::findExecutable(
+        name, {kestrune::managed_tools_directory(), kestrune::executable_directory()});
+    return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
+}
+
+// The first line the program prints when asked its version, or empty.
+QString first_line(const QString &program, const QString &option, const std::atomic_bool &stop) {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, {option});
+    if (!process.waitForStarted(PROBE_LIMIT_MS))
+        return {};
+    for (int waited = 0; !process.waitForFinished(100) && process.state() != QProcess::NotRunning;
+         waited += 100) {
+        if (stop || waited >= PROBE_LIMIT_MS) {
+            process.kill();
+            process.waitForFinished(1'000);
+            return {};
+        }
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+ToolLine probe(const QString &name, const QString &shown, const QString &option, int word,
+               const std::atomic_bool &stop) {
+    ToolLine line{shown, find_tool(name), {}};
+    if (!line.path.isEmpty())
+        line.version = first_line(line.path, option, stop).section(u' ', word, word);
+    return line;
+}
+
+ToolLines probe_tools(const std::atomic_bool &stop) {
+    ToolLines lines;
+    lines.yt_dlp = probe(u"yt-dlp"_s, u"yt-dlp"_s, u"--version"_s, 0, stop);
+    // "deno 2.5.6 (stable, …)", "v20.11.1"
+    lines.runtime = probe(u"deno"_s, u"deno"_s, u"--version"_s, 1, stop);
+    if (lines.runtime.path.isEmpty()) {
+        lines.runtime = probe(u"node"_s, u"node"_s, u"--version"_s, 0, stop);
+        if (lines.runtime.version.startsWith(u'v'))
+            lines.runtime.version.remove(0, 1);
+    }
+    // "ffmpeg version 5.1.6-0+deb12u1 Copyright …"
+    lines.ffmpeg = probe(u"ffmpeg"_s, u"FFmpeg"_s, u"-version"_s, 2, stop);
+    return lines;
+}
+
+QString version_text(const ToolLine &line) {
+    if (line.path.isEmpty())
+        return u"not found"_s;
+    return line.version.isEmpty() ? u"unknown version"_s : line.version;
+}
+
+bool is_managed(const ToolLine &line) {
+    return !line.path.isEmpty() &&
+           QFileInfo(line.path).absolutePath() ==
+               QFileInfo(kestrune::managed_tools_directory()).absoluteFilePath();
+}
+
+} // namespace
+
+QString about_tools_text(const ToolLines &lines) {
+    QStringList texts;
+    for (const ToolLine *line : {&lines.yt_dlp, &lines.runtime, &lines.ffmpeg}) {
+        const QString name =
+            line == &lines.runtime && line->path.isEmpty() ? u"JavaScript runtime"_s : line->name;
+        if (line->path.isEmpty())
+            texts << name + u": not found"_s;
+        else
+            texts << name + u" "_s + version_text(*line) + u"\n    "_s +
+                         QDir::toNativeSeparators(line->path);
+    }
+    return texts.join(u'\n');
+}
+
+ToolsDialog::ToolsDialog(QWidget *parent)
+    : QDialog(parent)
+    , installer_(std::make_unique<kestrune::ToolInstaller>()) {
+    qRegisterMetaType<ToolLines>();
+    setObjectName(u"toolsDialog"_s);
+    setWindowTitle(u"Tools"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(
+        u"Kestrune downloads with yt-dlp, which needs a JavaScript runtime (Deno) for YouTube "
+        "and FFmpeg to extract audio. Install or update yt-dlp and Deno here from their "
+        "official releases; each download is checked against the release's SHA-256 "
+        "checksum."_s,
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    grid_ = new QGridLayout;
+    grid_->setColumnStretch(2, 1);
+    for (const auto &[column, title] :
+         {std::pair{0, u"Tool"_s}, std::pair{1, u"Version"_s}, std::pair{2, u"Path"_s}}) {
+        auto *header = new QLabel(u"<b>"_s + title + u"</b>"_s, this);
+        grid_->addWidget(header, 0, column);
+    }
+    yt_dlp_ = add_row(u"ytDlp"_s, u"yt-dlp"_s, true);
+    runtime_ = add_row(u"runtime"_s, u"JavaScript runtime"_s, true);
+    ffmpeg_ = add_row(u"ffmpeg"_s, u"FFmpeg"_s, false);
+    layout->addLayout(grid_);
+
+    auto *progress_row = new QHBoxLayout;
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(u"installProgressBar"_s);
+    progress_->setTextVisible(true);
+    progress_row->addWidget(progress_, 1);
+    cancel_ = new QPushButton(u"Cancel"_s, this);
+    cancel_->setObjectName(u"cancelInstallButton"_s);
+    progress_row->addWidget(cancel_);
+    layout->addLayout(progress_row);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(u"installStatusLabel"_s);
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(status_);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    connect(yt_dlp_.button, &QPushButton::clicked, this, [this] { install(ManagedTool::YtDlp); });
+    connect(runtime_.button, &QPushButton::clicked, this, [this] { install(ManagedTool::Deno); });
+    connect(cancel_, &QPushButton::clicked, installer_.get(), &kestrune::ToolInstaller::cancel);
+    connect(installer_.get(), &kestrune::ToolInstaller::stageChanged, status_, &QLabel::setText);
+    connect(installer_.get(), &kestrune::ToolInstaller::progressChanged, this,
+            [this](qint64 received, qint64 total) {
+                // Bars count in kilobytes, so that sizes past 2 GB still fit an int.
+                progress_->setRange(0, total > 0 ? int(total / 1024) : 0);
+                progress_->setValue(int(received / 1024));
+            });
+    connect(installer_.get(), &kestrune::ToolInstaller::installed, this,
+            [this](ManagedTool tool, const QString &path, const QString &release) {
+                show_busy(false);
+                progress_->setRange(0, 1);
+                progress_->setValue(1);
+                status_->setText(kestrune::tool_display_name(tool) +
+                                 (release.isEmpty() ? QString() : u" "_s + release) +
+                                 u" is installed in "_s + QDir::toNativeSeparators(path) + u"."_s);
+                refresh();
+            });
+    connect(installer_.get(), &kestrune::ToolInstaller::failed, this,
+            [this](ManagedTool, const QString &reason) {
+                show_busy(false);
+                progress_->reset();
+                status_->setText(reason);
+            });
+
+    show_busy(false);
+    resize(640, sizeHint().height());
+}
+
+ToolsDialog::~ToolsDialog() {
+    if (probe_) {
+        *stop_probe_ = true;
+        probe_->wait();
+    }
+}
+
+ToolsDialog::Row ToolsDialog::add_row(const QString &key, const QString &title, bool installable) {
+    const int row = grid_->rowCount();
+    Row widgets;
+    grid_->addWidget(new QLabel(title, this), row, 0);
+    widgets.version = new QLabel(this);
+    widgets.version->setObjectName(key + u"VersionLabel"_s);
+    grid_->addWidget(widgets.version, row, 1);
+    widgets.path = new QLabel(this);
+    widgets.path->setObjectName(key + u"PathLabel"_s);
+    widgets.path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid_->addWidget(widgets.path, row, 2);
+    if (installable) {
+        widgets.button = new QPushButton(this);
+        widgets.button->setObjectName(key + u"InstallButton"_s);
+        widgets.button->setAutoDefault(false);
+        grid_->addWidget(widgets.button, row, 3);
+    }
+    return widgets;
+}
+
+void ToolsDialog::refresh() {
+    if (probe_) {
+        // One probe at a time; the one that runs may have missed a change.
+        probe_again_ = true;
+        return;
+    }
+    for (Row *row : {&yt_dlp_, &runtime_, &ffmpeg_}) {
+        if (row->version->text().isEmpty())
+            row->version->setText(u"looking…"_s);
+    }
+    stop_probe_ = std::make_shared<std::atomic_bool>(false);
+    auto result = std::make_shared<ToolLines>();
+    probe_.reset(QThread::create([result, stop = stop_probe_] { *result = probe_tools(*stop); }));
+    connect(probe_.get(), &QThread::finished, this, [this, result] {
+        probe_->wait();
+        probe_.reset();
+        if (probe_again_) {
+            probe_again_ = false;
+            refresh();
+            return;
+        }
+        show_lines(*result);
+    });
+    probe_->start();
+}
+
+void ToolsDialog::show_lines(const ToolLines &lines) {
+    lines_ = lines;
+    for (const auto &[row, line] :
+         {std::pair{&yt_dlp_, &lines.yt_dlp}, std::pair{&runtime_, &lines.runtime},
+          std::pair{&ffmpeg_, &lines.ffmpeg}}) {
+        const bool runtime = row == &runtime_;
+        row->version->setText((runtime && !line->path.isEmpty() ? line->name + u" "_s : QString()) +
+                              version_text(*line));
+        row->path->setText(QDir::toNativeSeparators(line->path));
+        if (row->button) {
+            // Another runtime found elsewhere is no reason to keep Deno from
+            // being installed; a Deno of our own is one to update.
+            const bool update =
+                runtime ? is_managed(*line) && line->name == u"deno"_s : !line->path.isEmpty();
+            row->button->setText(update ? u"Update"_s : runtime ? u"Install Deno"_s : u"Install"_s);
+        }
+    }
+    Q_EMIT toolsProbed(lines);
+}
+
+void ToolsDialog::install(ManagedTool tool) {
+    if (installer_->busy())
+        return;
+    show_busy(true);
+    progress_->setRange(0, 0);
+    installer_->install(tool);
+}
+
+void ToolsDialog::show_busy(bool busy) {
+    yt_dlp_.button->setEnabled(!busy);
+    runtime_.button->setEnabled(!busy);
+    cancel_->setEnabled(busy);
+}
