@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,34 @@ qsizetype code_point_prefix_length(const QString &text, qsizetype count) {
     return pos;
 }
 
+qsizetype name_length(QStringView name, const FileNameRules &rules) {
+    return rules.length_in_utf16_units ? name.size() : name.toUtf8().size();
+}
+
+// The longest prefix of `name` that fits in `limit` and ends between two
+// user-visible characters, so that neither a UTF-8 sequence nor a surrogate
+// pair nor an emoji with its modifiers is torn apart. A character made of
+// more code points than fit falls back to the last whole code point.
+qsizetype fitting_prefix_length(const QString &name, qsizetype limit, const FileNameRules &rules) {
+    if (name_length(name, rules) <= limit)
+        return name.size();
+    qsizetype best = 0;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+        if (name_length(QStringView(name).first(at), rules) > limit)
+            break;
+        best = at;
+    }
+    if (best > 0)
+        return best;
+    for (qsizetype count = 1;; ++count) {
+        const qsizetype at = code_point_prefix_length(name, count);
+        if (at == best || name_length(QStringView(name).first(at), rules) > limit)
+            return best;
+        best = at;
+    }
+}
+
 bool starts_hidden(QStringView name) {
     return name.startsWith(u'.');
 }
@@ -51,7 +80,12 @@ FileNameRules FileNameRules::posix() {
 }
 
 FileNameRules FileNameRules::windows() {
-    return {Qt::CaseInsensitive, u'\\', true};
+    FileNameRules rules;
+    rules.case_sensitivity = Qt::CaseInsensitive;
+    rules.separator = u'\\';
+    rules.backslash_separates = true;
+    rules.length_in_utf16_units = true;
+    return rules;
 }
 
 FileNameRules FileNameRules::native() {
@@ -62,11 +96,12 @@ FileNameRules FileNameRules::native() {
 #endif
 }
 
-QString sanitize_filename(const QString &title) {
+QString sanitize_filename(const QString &title, const FileNameRules &rules) {
     QString name = title.trimmed();
     name.replace(u' ', u'_');
     name.removeIf([](QChar c) { return removed_characters.contains(c); });
     name.truncate(code_point_prefix_length(name, max_code_points));
+    name.truncate(fitting_prefix_length(name, rules.max_name_length - NAME_SUFFIX_RESERVE, rules));
     const QString upper = name.toUpper();
     if (std::find(reserved_filenames.begin(), reserved_filenames.end(), upper) !=
         reserved_filenames.end())

@@ -15,6 +15,10 @@ struct FileNameRules {
     QChar separator = u'/';
     // On Windows both "\" and "/" end a directory part.
     bool backslash_separates = false;
+    // How a name's length is measured against the file system's limit: in
+    // UTF-8 bytes (ext4, APFS and most others) or in UTF-16 code units (NTFS).
+    bool length_in_utf16_units = false;
+    qsizetype max_name_length = 255;
 
     static FileNameRules posix();
     static FileNameRules windows();
@@ -23,11 +27,20 @@ struct FileNameRules {
     bool is_separator(QChar c) const { return c == u'/' || (backslash_separates && c == u'\\'); }
 };
 
+// The longest ending put after a stem on disk, reserved when a name is cut to
+// the file system's limit: as long as ".unknown_video" (yt-dlp's extension
+// for a file of unknown type) and ".f137.mp4.part".
+inline constexpr qsizetype NAME_SUFFIX_RESERVE = 14;
+
 // The file-name stem of a title: trimmed of Unicode white space, spaces made
 // underscores, the characters that no file system takes (and the brackets,
 // which would be read as a wildcard class) removed, at most 250 code points,
 // and a Windows device name given a trailing underscore. May be empty.
-QString sanitize_filename(const QString &title);
+// A stem longer than the file system takes with NAME_SUFFIX_RESERVE after it
+// is cut further, at the last whole character that fits; shorter stems are
+// left exactly as they are, so files named before stay recognised.
+QString sanitize_filename(const QString &title,
+                          const FileNameRules &rules = FileNameRules::native());
 
 // The download directory joined with a sanitised title. No separator is put
 // after an empty directory text (the stem is then relative to the current

@@ -3,6 +3,8 @@
 #include "platform/download_failure_text.h"
 #include "platform/program_locator.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,10 +14,61 @@ using namespace Qt::StringLiterals;
 
 namespace kestrune {
 
-QString output_template(const QString &output_stem) {
-    QString escaped = output_stem;
-    escaped.replace(u'%', u"%%"_s);
-    return escaped + u".%(ext)s"_s;
+namespace {
+
+// A target path stem as the directory the engine runs in (with its trailing
+// separator, so that "/" stays the root; empty for the current directory)
+// and the name the finished file takes.
+struct StemParts {
+    QString directory;
+    QString name;
+};
+
+StemParts split_stem(const QString &stem) {
+    const qsizetype cut = QDir::fromNativeSeparators(stem).lastIndexOf(u'/') + 1;
+    return {stem.first(cut), stem.sliced(cut)};
+}
+
+bool unfinished(const QString &entry) {
+    return entry.endsWith(u".part"_s) || entry.endsWith(u".ytdl"_s);
+}
+
+// Renames every finished file the engine left under the staging name (the
+// media file, or the extracted audio) to the real name with the same ending.
+// Gives the reason for the user when nothing could be named.
+QString give_final_names(const StemParts &stem, const QString &staging) {
+    const QDir directory(stem.directory.isEmpty() ? u"."_s : stem.directory);
+    const QStringList made =
+        directory.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    bool named = false;
+    for (const QString &entry : made) {
+        if (unfinished(entry))
+            continue;
+        const QString target = directory.filePath(stem.name + entry.sliced(staging.size()));
+        // The same name left by an earlier, unrecognised download is replaced.
+        QFile::remove(target);
+        QFile file(directory.filePath(entry));
+        if (!file.rename(target)) {
+            return u"The finished file could not be renamed to %1: %2"_s.arg(
+                QDir::toNativeSeparators(target), file.errorString());
+        }
+        named = true;
+    }
+    if (!named)
+        return u"yt-dlp ended without error but left no finished file."_s;
+    return {};
+}
+
+} // namespace
+
+QString staging_name(const QString &file_name) {
+    const QByteArray digest =
+        QCryptographicHash::hash(file_name.toUtf8(), QCryptographicHash::Sha256);
+    return u"kestrune-"_s + QString::fromLatin1(digest.first(8).toHex());
+}
+
+QString output_template(const QString &staging_name) {
+    return staging_name + u".%(ext)s"_s;
 }
 
 QStringList download_arguments(const EngineRunOptions &options, const QString &url) {
@@ -50,7 +103,7 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
     if (!private_options(options).isEmpty())
         arguments << u"--config-locations"_s << u"-"_s;
     // The template is the value of "-o" even when it begins with "-".
-    arguments << u"-o"_s << output_template(options.output_stem);
+    arguments << u"-o"_s << output_template(staging_name(split_stem(options.output_stem).name));
     arguments << u"--"_s << url;
     return arguments;
 }
@@ -152,6 +205,13 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         }
     }
 
+    const StemParts stem = split_stem(options_.output_stem);
+    if (!stem.directory.isEmpty() && !QDir().mkpath(stem.directory)) {
+        return {DownloadOutcome::Kind::Failed, u"The download folder %1 cannot be created."_s.arg(
+                                                   QDir::toNativeSeparators(stem.directory))};
+    }
+    runner_.set_working_directory(stem.directory);
+
     runner_.set_standard_input(standard_input);
     const YtDlpResult result = runner_.run(arguments, [this](const QByteArray &line) {
         const std::optional<ProgressRecord> record = parse_progress_line(line);
@@ -163,6 +223,10 @@ DownloadOutcome MediaEngine::download(const QString &url) {
 
     switch (result.outcome) {
     case YtDlpResult::Outcome::Succeeded:
+        if (const QString problem = give_final_names(stem, staging_name(stem.name));
+            !problem.isEmpty()) {
+            return {DownloadOutcome::Kind::Failed, problem};
+        }
         if (options_.final_container)
             return convert_container();
         return {DownloadOutcome::Kind::Succeeded, {}};

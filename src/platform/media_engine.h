@@ -21,15 +21,23 @@ namespace kestrune {
 // under a finished file's name, and a partial download is resumed from it.
 inline constexpr QStringView UNFINISHED_FOLDER = u".kestrune-unfinished";
 
-// The engine's output template for a target path stem. "%" is the engine's
-// template character, so every "%" of the stem is doubled to stand for
-// itself; a title holding "%(" would otherwise make the engine refuse the
-// whole template.
-QString output_template(const QString &output_stem);
+// yt-dlp reads its output template as a template after expanding "~" and
+// environment variables in it ("$HOME", "${PATH}", and "%NAME%" on Windows),
+// and no escape covers all of them in every version. So the title and the
+// download directory never enter the template: yt-dlp runs in the download
+// directory and writes under a staging name made only of ASCII letters,
+// digits and "-", and the finished files are renamed to the title's name.
+// The staging name is the same for the same name, so that an interrupted
+// download resumes from its ".part" file.
+QString staging_name(const QString &file_name);
+
+// The engine's output template for a staging name: relative, so the file
+// lands in the directory the engine runs in.
+QString output_template(const QString &staging_name);
 
 // The argument list that has the engine download the one address with the
-// given options. The address comes after "--", so no address can become an
-// option.
+// given options, to be run in the directory of the options' output stem. The
+// address comes after "--", so no address can become an option.
 QStringList download_arguments(const EngineRunOptions &options, const QString &url);
 
 // The options the engine reads from its standard input rather than from its

@@ -97,6 +97,9 @@ struct QueueStop {
 void YtDlpResult::add_stderr_line(const QString &line) {
     if (std::optional<QString> error = error_line_text(line))
         error_lines.append(*error);
+    // "-v" adds yt-dlp's set-up lines; they tell the user nothing.
+    if (line.startsWith(u"[debug] "_s))
+        return;
     stderr_tail.append(line);
     if (stderr_tail.size() > STDERR_TAIL_LINES)
         stderr_tail.removeFirst();
@@ -198,6 +201,8 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     process.setArguments(all_arguments);
     if (environment_)
         process.setProcessEnvironment(*environment_);
+    if (!working_directory_.isEmpty())
+        process.setWorkingDirectory(working_directory_);
     if (standard_input_.isEmpty())
         process.setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_UNIX

@@ -69,6 +69,8 @@ public:
     // The program to run instead of the located yt-dlp; it gets the
     // arguments alone, without the engine's own options.
     void set_program(const QString &program) { program_ = program; }
+    // The directory yt-dlp runs in; empty for the program's own.
+    void set_working_directory(const QString &directory) { working_directory_ = directory; }
 
     // Runs yt-dlp with the engine's own options (ToolInventory::
     // engine_arguments) and the arguments, and returns once it has ended. Every
@@ -86,6 +88,7 @@ public:
 private:
     std::chrono::milliseconds silence_limit_ = DEFAULT_SILENCE_LIMIT;
     QByteArray standard_input_;
+    QString working_directory_;
     std::optional<QProcessEnvironment> environment_;
     QString program_;
     std::stop_source stop_source_;

@@ -116,11 +116,6 @@ std::unique_ptr<MainWindow> window_listing(const VideoList &videos) {
     return window;
 }
 
-QString output_argument(const QStringList &call) {
-    const qsizetype at = call.indexOf(u"-o"_s);
-    return at >= 0 && at + 1 < call.size() ? call.at(at + 1) : QString();
-}
-
 QPushButton *download_button(MainWindow &window) {
     return window.findChild<QPushButton *>(u"downloadSelectedVidsButton"_s);
 }
@@ -450,10 +445,11 @@ private Q_SLOTS:
             release(flags.path(), u"a%1"_s.arg(i));
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
 
-        const QList<QStringList> calls = fake->calls();
-        QCOMPARE(calls.size(), 4);
-        for (const QStringList &call : calls)
-            QVERIFY2(output_argument(call).startsWith(before.path()), qPrintable(call.join(u' ')));
+        QCOMPARE(fake->calls().size(), 4);
+        const QStringList four{u"Video_1.mp4"_s, u"Video_2.mp4"_s, u"Video_3.mp4"_s,
+                               u"Video_4.mp4"_s};
+        QCOMPARE(QDir(before.path()).entryList(QDir::Files, QDir::Name), four);
+        QCOMPARE(QDir(after.path()).entryList(QDir::Files), QStringList());
 
         // A later press takes the new settings; the rows follow the new
         // directory, where nothing is finished yet.
@@ -462,7 +458,7 @@ private Q_SLOTS:
         window->dl_vids();
         QCOMPARE(progress(*window, 1), QString());
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
-        QCOMPARE(output_argument(fake->calls().constLast()), after.filePath(u"Video_1.%(ext)s"_s));
+        QCOMPARE(QDir(after.path()).entryList(QDir::Files), QStringList{u"Video_1.mp4"_s});
         QCOMPARE(progress(*window, 0), u"Complete"_s);
     }
 

@@ -5,8 +5,10 @@
 
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
+#include "classes/naming.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
+#include "platform/media_engine.h"
 #include "support/settings_records.h"
 #include "support/temporary_home.h"
 
@@ -120,7 +122,8 @@ private Q_SLOTS:
         QTest::addRow("option-like") << u"--exec=touch pwned"_s << u"--exec=touch_pwned.mp4"_s;
         QTest::addRow("reserved device name") << u"con"_s << u"con_.mp4"_s;
         QTest::addRow("reserved after removal") << u"N:U:L"_s << u"NUL_.mp4"_s;
-        QTest::addRow("300 characters") << QString(300, u'a') << QString(250, u'a') + u".mp4"_s;
+        QTest::addRow("300 characters")
+            << QString(300, u'a') << QString(255 - kestrune::NAME_SUFFIX_RESERVE, u'a') + u".mp4"_s;
         QTest::addRow("only removed characters") << u"?*:|<>"_s << u".mp4"_s;
         QTest::addRow("control characters")
             << u"a\u0001b\u001bc\td"_s << u"a\u0001b\u001bc\td.mp4"_s;
@@ -180,7 +183,8 @@ private Q_SLOTS:
         QCOMPARE(calls.size(), 1);
         QCOMPARE(misplaced_argument(calls.first()), QString());
         QCOMPARE(calls.first().constLast(), link);
-        QCOMPARE(value_of(calls.first(), u"-o"_s), out.filePath(u"A_title.%(ext)s"_s));
+        QCOMPARE(value_of(calls.first(), u"-o"_s),
+                 kestrune::output_template(kestrune::staging_name(u"A_title"_s)));
 
         const QStandardItem *progress = window.model->item(0, 3);
         QCOMPARE(progress->text(), u"Failed"_s);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,6 +28,32 @@ namespace {
 QStringList entries_of(const QString &directory) {
     return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// Every file below the directory, as a path relative to it.
+QStringList files_below(const QString &directory) {
+    QStringList files;
+    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(directory).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Makes the directory the process's current one while it lives.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const QString &directory)
+        : saved_(QDir::currentPath()) {
+        QDir::setCurrent(directory);
+    }
+    ~CurrentDirectory() { QDir::setCurrent(saved_); }
+    CurrentDirectory(const CurrentDirectory &) = delete;
+    CurrentDirectory &operator=(const CurrentDirectory &) = delete;
+
+private:
+    QString saved_;
+};
 
 } // namespace
 
@@ -93,6 +120,69 @@ private Q_SLOTS:
     void cleanupTestCase() {
         server.kill();
         server.waitForFinished();
+    }
+
+    // yt-dlp expands "~" and environment variables in its output template:
+    // neither a title nor a download directory may steer the file elsewhere,
+    // and a name too long for the file system is cut to fit. The directories
+    // are relative, so "~/x" is a folder named "~" in the current one.
+    void exact_names_data() {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file");
+        // 264 bytes in UTF-8; cut to 80 characters (240 bytes) on Linux.
+        const QString japanese(88, QChar(0x65E5));
+        QString emoji;
+        for (int i = 0; i < 200; ++i)
+            emoji += u"\U0001F600"_s;
+        const struct {
+            const char *name;
+            QString directory;
+            QString title;
+            QString file;
+        } cases[] = {
+            {"variable", u"out"_s, u"Echo $HOME"_s, u"Echo_$HOME.mp4"_s},
+            {"braced variable", u"out"_s, u"${PATH}"_s, u"${PATH}.mp4"_s},
+            {"tilde", u"out"_s, u"~user"_s, u"~user.mp4"_s},
+            {"template field", u"out"_s, u"%(id)s"_s, u"%(id)s.mp4"_s},
+            {"percent", u"out"_s, u"100 %"_s, u"100_%.mp4"_s},
+            {"slash", u"out"_s, u"a/b"_s, u"ab.mp4"_s},
+            {"88 Japanese", u"out"_s, japanese, japanese.first(80) + u".mp4"_s},
+            {"200 emoji", u"out"_s, emoji, emoji.first(2 * 60) + u".mp4"_s},
+            {"tilde directory", u"~/x"_s, u"Clip"_s, u"Clip.mp4"_s},
+            {"variable directory", u"$HOME/y"_s, u"Clip"_s, u"Clip.mp4"_s},
+            {"percent directory", u"100%"_s, u"Clip"_s, u"Clip.mp4"_s},
+        };
+        for (const auto &one : cases)
+            QTest::addRow("%s", one.name) << one.directory << one.title << one.file;
+    }
+
+    void exact_names() {
+        QFETCH(QString, directory);
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const CurrentDirectory current(work.path());
+
+        const auto window = window_with(settings_for(directory), title);
+        DownloadThread worker(clip_url, 0, title, *window);
+        QString failure;
+        bool completed = false;
+        connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(),
+                [&] { completed = true; });
+        connect(&worker, &DownloadThread::downloadFailedSignal, window.get(),
+                [&](const QString &, const QString &reason) { failure = reason; });
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 120'000);
+        QTRY_VERIFY_WITH_TIMEOUT(completed || !failure.isEmpty(), 10'000);
+        QVERIFY2(completed, qPrintable(failure));
+
+        QCOMPARE(files_below(work.path()), QStringList{directory + u'/' + file});
+        window->populate_window_list();
+        QCOMPARE(window->model->item(0, 3)->text(), u"Complete"_s);
+        for (const QString &stray : files_below(home.path()))
+            QVERIFY2(!stray.endsWith(u".mp4"_s), qPrintable(stray));
     }
 
     // The worker's signals in the order the window receives them, then the

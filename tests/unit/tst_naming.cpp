@@ -68,7 +68,46 @@ private Q_SLOTS:
     void sanitize() {
         QFETCH(QString, title);
         QFETCH(QString, expected);
-        QCOMPARE(kestrune::sanitize_filename(title), expected);
+        // Room enough that only the 250 code points count.
+        FileNameRules roomy;
+        roomy.max_name_length = 2000;
+        QCOMPARE(kestrune::sanitize_filename(title, roomy), expected);
+    }
+
+    // Cut to 255 bytes (UTF-8) or 255 UTF-16 units, less the reserve for the
+    // ending, at a boundary between whole characters.
+    void cut_to_file_system_limit_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        const qsizetype fit = 255 - kestrune::NAME_SUFFIX_RESERVE;
+        const QString japanese = QString(88, QChar(0x65E5));
+        QTest::addRow("88 Japanese, bytes") << false << japanese << QString(fit / 3, QChar(0x65E5));
+        QTest::addRow("88 Japanese, UTF-16") << true << japanese << japanese;
+        QString emoji;
+        for (int i = 0; i < 200; ++i)
+            emoji += u"😀"_s;
+        QTest::addRow("200 emoji, bytes") << false << emoji << emoji.first(fit / 4 * 2);
+        QTest::addRow("200 emoji, UTF-16 units") << true << emoji << emoji.first(fit / 2 * 2);
+        QTest::addRow("within the limit stays")
+            << false << QString(fit, u'a') << QString(fit, u'a');
+        QTest::addRow("one byte over") << false << QString(fit + 1, u'a') << QString(fit, u'a');
+        QTest::addRow("two-byte letter not split")
+            << false << QString(fit - 1, u'a') + u"é"_s << QString(fit - 1, u'a');
+        // The thumb alone would fit, but without its skin tone it is another
+        // picture: the whole character goes.
+        QTest::addRow("emoji modifier kept with its emoji")
+            << false << QString(fit - 4, u'a') + u"👍🏽"_s << QString(fit - 4, u'a');
+        QTest::addRow("surrogate pair not split, UTF-16")
+            << true << QString(fit - 1, u'a') + u"😀"_s << QString(fit - 1, u'a');
+    }
+
+    void cut_to_file_system_limit() {
+        QFETCH(bool, windows);
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        const FileNameRules rules = windows ? FileNameRules::windows() : FileNameRules::posix();
+        QCOMPARE(kestrune::sanitize_filename(title, rules), expected);
     }
 
     void stem_join_data() {
