@@ -1,16 +1,50 @@
 #include "classes/dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-CustomDialog::CustomDialog(const QString &title, const QString &message)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Longer texts (a cause with its remedy) wrap instead of widening the dialog
+// past the screen; short ones stay on one line.
+constexpr qsizetype ONE_LINE_LENGTH = 80;
+
+} // namespace
+
+CustomDialog::CustomDialog(const QString &title, const QString &message, const QString &details)
     : QDialog(nullptr) {
     setWindowTitle(title);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto *layout = new QVBoxLayout;
-    layout->addWidget(new QLabel(message));
+    auto *label = new QLabel(message);
+    label->setWordWrap(message.size() > ONE_LINE_LENGTH);
+    layout->addWidget(label);
+
+    if (!details.isEmpty()) {
+        detailsText = new QPlainTextEdit(details);
+        detailsText->setObjectName(u"detailsText"_s);
+        detailsText->setReadOnly(true);
+        detailsText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        detailsText->setLineWrapMode(QPlainTextEdit::NoWrap);
+        detailsText->hide();
+        layout->addWidget(detailsText);
+
+        detailsButton = buttonBox->addButton(u"Show Details..."_s, QDialogButtonBox::ActionRole);
+        detailsButton->setObjectName(u"detailsButton"_s);
+        detailsButton->setCheckable(true);
+        connect(detailsButton, &QPushButton::toggled, this, [this](bool shown) {
+            detailsText->setVisible(shown);
+            detailsButton->setText(shown ? u"Hide Details..."_s : u"Show Details..."_s);
+            adjustSize();
+        });
+    }
     layout->addWidget(buttonBox);
     setLayout(layout);
 }

@@ -37,29 +37,34 @@ std::optional<QString> GetListThread::resolve_channel_page() {
             return id;
         kestrune::diagnostic_line(u"No usable channel identifier in the page at "_s +
                                   *channel_page);
-        Q_EMIT failed(check_url);
+        Q_EMIT failed(check_url, {});
     } catch (const kestrune::PageLimitExceeded &failure) {
-        Q_EMIT failed(failure.message());
+        Q_EMIT failed(failure.message(), {});
     } catch (const kestrune::AddressFailure &) {
-        Q_EMIT failed(check_url);
+        Q_EMIT failed(check_url, {});
     } catch (const kestrune::ValueFailure &) {
-        Q_EMIT failed(check_url);
+        Q_EMIT failed(check_url, {});
     }
     return std::nullopt;
 }
 
 void GetListThread::work() {
     // Nothing may leave work(): every failure ends here as a message.
-    const auto report = [this](const QString &what, const QString &message) {
+    const auto report = [this](const QString &what, const kestrune::UserMessage &message) {
         kestrune::diagnostic_line(u"Video list retrieval failed: "_s + what);
-        Q_EMIT failed(message);
+        Q_EMIT failed(message.text, message.details);
     };
-    const QString rejected = u"The URL is incorrect or unreachable."_s;
+    const auto unexpected = [](const QString &what) {
+        return kestrune::UserMessage{u"The video list could not be read."_s, what};
+    };
     // An old yt-dlp or a missing JavaScript runtime fails on good addresses
-    // too; the user learns that this is the likely cause.
-    const auto with_likely_cause = [](const QString &message) -> QString {
+    // too; unless the failure plainly lies elsewhere (no engine, no
+    // connection), the user learns that this is the likely cause.
+    const auto with_likely_cause = [](kestrune::UserMessage message) {
         const QString cause = kestrune::ToolInventory::instance().likely_failure_cause();
-        return cause.isEmpty() ? message : message + u' ' + cause;
+        if (!cause.isEmpty())
+            message.text += u' ' + cause;
+        return message;
     };
     try {
         std::optional<VideoList> list;
@@ -79,12 +84,18 @@ void GetListThread::work() {
         // Stopped by the user or because the window is going: nobody waits
         // for a list any more.
     } catch (const kestrune::EngineMissing &failure) {
-        report(failure.describe(), failure.message());
+        report(failure.describe(), kestrune::listing_failure_message(failure));
+    } catch (const kestrune::EngineProblem &failure) {
+        kestrune::UserMessage message = kestrune::listing_failure_message(failure);
+        report(failure.describe(), failure.cause() == kestrune::FailureCause::NoConnection
+                                       ? message
+                                       : with_likely_cause(message));
     } catch (const kestrune::Failure &failure) {
-        report(failure.describe(), with_likely_cause(rejected));
+        report(failure.describe(), with_likely_cause(kestrune::listing_failure_message(failure)));
     } catch (const std::exception &failure) {
-        report(QString::fromUtf8(failure.what()), with_likely_cause(rejected));
+        const QString what = QString::fromUtf8(failure.what());
+        report(what, with_likely_cause(unexpected(what)));
     } catch (...) {
-        report(u"unknown failure"_s, rejected);
+        report(u"unknown failure"_s, unexpected(u"unknown failure"_s));
     }
 }

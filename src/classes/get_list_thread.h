@@ -35,8 +35,9 @@ Q_SIGNALS:
     // text through its showError. Not the end-of-thread notification.
     void finished(const VideoList &list);
     // A retrieval that failed in a way the source does not report itself
-    // (engine missing, network down, ...): the message for the user.
-    void failed(const QString &message);
+    // (engine missing, network down, ...): the message for the user and
+    // what yt-dlp said, for "Details".
+    void failed(const QString &message, const QString &details);
 
 protected:
     void work() override;

@@ -1,5 +1,7 @@
 #include "platform/download_failure_text.h"
 
+#include "platform/failure_cause.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -26,35 +28,19 @@ QString readable_download_failure(const DownloadFailure &failure) {
     static const QRegularExpression ffmpeg_missing(
         u"ffmpeg[^\\n]*not found|ffmpeg is not installed"_s,
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression forbidden(u"HTTP Error 403\\b"_s);
-    static const QRegularExpression too_many(u"HTTP Error 429\\b"_s);
-    static const QRegularExpression sign_in(u"sign in|log ?in|cookies"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
-    // What the engine says when nothing answers at the proxy's address, in
-    // the forms its HTTP and SOCKS code produce.
-    static const QRegularExpression unreachable(
-        u"Connection refused|Unable to connect to proxy|Tunnel connection failed|ProxyError|"
-        "Network is unreachable|timed out|No route to host|Name or service not known|"
-        "getaddrinfo failed|socks"_s,
-        QRegularExpression::CaseInsensitiveOption);
-
     if (any_line_contains(lines, ffmpeg_missing))
         return u"FFmpeg is not installed; it is needed to extract the audio."_s;
-    if (any_line_contains(lines, forbidden))
-        return u"The site refused the download (HTTP 403 Forbidden)."_s;
-    if (any_line_contains(lines, too_many))
-        return u"The site is limiting requests (HTTP 429 Too Many Requests); try again later."_s;
-    if (any_line_contains(lines, sign_in))
-        return u"The site requires signing in (cookies) for this video."_s;
-    if (failure.proxy_used && any_line_contains(lines, unreachable))
-        return u"The proxy could not be reached."_s;
 
     if (!lines.isEmpty()) {
-        QString line = lines.constLast().trimmed();
-        static const QRegularExpression prefix(u"\\AERROR:\\s*"_s);
-        line.remove(prefix);
-        if (!line.isEmpty())
-            return line;
+        const QString &line = lines.constLast();
+        const FailureCause cause = failure_cause(line);
+        // Through a proxy, a connection that fails is the proxy's.
+        if (failure.proxy_used && cause == FailureCause::NoConnection)
+            return u"The proxy could not be reached."_s;
+        if (const QString text = cause_text(cause); !text.isEmpty())
+            return text;
+        if (const QString text = without_boilerplate(line); !text.isEmpty())
+            return text;
     }
     if (failure.exit_code < 0)
         return u"yt-dlp stopped unexpectedly."_s;

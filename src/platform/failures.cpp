@@ -32,6 +32,14 @@ QString HttpErrorStatus::describe() const {
            u"\", url=\""_s + url_ + u"\")"_s;
 }
 
+EngineProblem::EngineProblem(FailureCause cause, QString message)
+    : Failure(std::move(message))
+    , cause_(cause) {}
+
+QString EngineProblem::describe() const {
+    return u"EngineProblem(\""_s + message() + u"\")"_s;
+}
+
 QString ValueFailure::describe() const {
     return u"ValueFailure(\""_s + message() + u"\")"_s;
 }

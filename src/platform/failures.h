@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/failure_cause.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,8 +21,14 @@ public:
     // One line with the failure's kind and attributes, for diagnostics.
     virtual QString describe() const;
 
+    // What the outside program said in full (yt-dlp's standard error), for
+    // the "Details" of a message; empty when there is nothing more to say.
+    const QString &details() const { return details_; }
+    void set_details(QString details) { details_ = std::move(details); }
+
 private:
     QString message_;
+    QString details_;
     QByteArray what_;
 };
 
@@ -75,6 +83,21 @@ class IndexFailure : public Failure {
 public:
     using Failure::Failure;
     QString describe() const override;
+};
+
+// yt-dlp could not do its work for a reason that says nothing about the
+// address: no connection, the site wants a sign-in or a bot check, a rate
+// limit, an engine too old for the site, or an engine that stopped answering.
+// Deliberately no metadata client failure, so that nothing takes it for a
+// video or playlist that does not exist.
+class EngineProblem : public Failure {
+public:
+    EngineProblem(FailureCause cause, QString message);
+    FailureCause cause() const { return cause_; }
+    QString describe() const override;
+
+private:
+    FailureCause cause_;
 };
 
 // yt-dlp cannot be found at all: nothing the user typed is at fault.

@@ -1,5 +1,7 @@
 #include "platform/ytdlp_output.h"
 
+#include "platform/failure_cause.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
@@ -51,23 +53,6 @@ std::optional<QString> error_line_text(QStringView line) {
     return line.sliced(prefix.size()).toString();
 }
 
-namespace {
-
-// What YouTube says, through yt-dlp, about a video that cannot be had at all.
-// A video that needs a sign-in or an age check is not among them: it exists.
-constexpr const char16_t *UNAVAILABLE_TEXTS[] = {
-    u"Video unavailable",
-    u"Private video",
-    u"This video is private",
-    u"This video has been removed",
-    u"This video is no longer available",
-    u"This video is unavailable",
-    u"This video isn't available anymore",
-    u"The uploader has not made this video available",
-};
-
-} // namespace
-
 EngineError classify_error_text(const QString &text) {
     // yt-dlp writes "HTTP Error 404: Not Found (caused by <HTTPError ...>); please
     // report ..."; the reason is whatever the server sent, up to yt-dlp's own
@@ -77,10 +62,8 @@ EngineError classify_error_text(const QString &text) {
     const QRegularExpressionMatch match = http_error.match(text);
     if (match.hasMatch())
         return {EngineError::Kind::HttpStatus, match.captured(1).toInt(), match.captured(2)};
-    for (const char16_t *unavailable : UNAVAILABLE_TEXTS) {
-        if (text.contains(QStringView(unavailable)))
-            return {EngineError::Kind::Unavailable, 0, {}};
-    }
+    if (failure_cause(text) == FailureCause::Unavailable)
+        return {EngineError::Kind::Unavailable, 0, {}};
     return {};
 }
 

@@ -5,13 +5,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
 
-// Watches for the message dialog, notes its title and text, and closes it
+// Watches for the message dialog, notes its title, text and details, and closes it
 // with OK; `behind` runs first while the dialog is still open.
 class DialogWatcher {
 public:
@@ -24,6 +25,7 @@ public:
             dialog->setProperty("seen", true);
             titles.append(dialog->windowTitle());
             texts.append(dialog->findChild<QLabel *>()->text());
+            details.append(dialog->detailsText ? dialog->detailsText->toPlainText() : QString());
             if (behind_)
                 behind_();
             dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
@@ -33,6 +35,8 @@ public:
 
     QStringList titles;
     QStringList texts;
+    // What was under "Details", empty for a dialog without them.
+    QStringList details;
 
 private:
     std::function<void()> behind_;

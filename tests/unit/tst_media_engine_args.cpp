@@ -1,6 +1,8 @@
 #include "platform/download_failure_text.h"
+#include "platform/failure_cause.h"
 #include "platform/media_engine.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,8 +23,10 @@ class TestMediaEngineArgs : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // "{o}" in the expected list stands for the template of the stem's name.
     void arguments_data() {
         QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("codec");
         QTest::addColumn<QString>("proxy");
@@ -30,47 +34,57 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
 
         const QString url = u"https://www.youtube.com/watch?v=abcdefghijk"_s;
-        QTest::addRow("plain") << u"/v/Clip"_s << u""_s << u""_s << u""_s << url
-                               << QStringList{u"-o"_s, u"/v/Clip.%(ext)s"_s, u"--"_s, url};
-        QTest::addRow("all options") << u"/v/Clip"_s << u"bestaudio[ext=mp3]/bestaudio/best"_s
-                                     << u"mp3"_s << u"SOCKS5://127.0.0.1:1080"_s << url
-                                     << QStringList{u"-f"_s,
-                                                    u"bestaudio[ext=mp3]/bestaudio/best"_s,
-                                                    u"-x"_s,
-                                                    u"--audio-format"_s,
-                                                    u"mp3"_s,
-                                                    u"--config-locations"_s,
-                                                    u"-"_s,
-                                                    u"-o"_s,
-                                                    u"/v/Clip.%(ext)s"_s,
-                                                    u"--"_s,
-                                                    url};
+        const QStringList plain{u"-o"_s, u"{o}"_s, u"--"_s, url};
+        QTest::addRow("plain") << u"/v/Clip"_s << u"Clip"_s << u""_s << u""_s << u""_s << url
+                               << plain;
+        QTest::addRow("all options")
+            << u"/v/Clip"_s << u"Clip"_s << u"bestaudio[ext=mp3]/bestaudio/best"_s << u"mp3"_s
+            << u"SOCKS5://127.0.0.1:1080"_s << url
+            << QStringList{u"-f"_s,
+                           u"bestaudio[ext=mp3]/bestaudio/best"_s,
+                           u"-x"_s,
+                           u"--audio-format"_s,
+                           u"mp3"_s,
+                           u"--config-locations"_s,
+                           u"-"_s,
+                           u"-o"_s,
+                           u"{o}"_s,
+                           u"--"_s,
+                           url};
+        // Nothing of the title or the directory reaches the template, which
+        // yt-dlp would expand.
         QTest::addRow("percent in title")
-            << u"/v/100%_Done"_s << u""_s << u""_s << u""_s << url
-            << QStringList{u"-o"_s, u"/v/100%%_Done.%(ext)s"_s, u"--"_s, url};
-        QTest::addRow("template syntax in title")
-            << u"/v/%(id)s_%(ext)s"_s << u""_s << u""_s << u""_s << url
-            << QStringList{u"-o"_s, u"/v/%%(id)s_%%(ext)s.%(ext)s"_s, u"--"_s, url};
-        QTest::addRow("percent in directory")
-            << u"/home/%USER%/v/A"_s << u""_s << u""_s << u""_s << url
-            << QStringList{u"-o"_s, u"/home/%%USER%%/v/A.%(ext)s"_s, u"--"_s, url};
+            << u"/v/100%_Done"_s << u"100%_Done"_s << u""_s << u""_s << u""_s << url << plain;
+        QTest::addRow("template syntax in title") << u"/v/%(id)s_%(ext)s"_s << u"%(id)s_%(ext)s"_s
+                                                  << u""_s << u""_s << u""_s << url << plain;
+        QTest::addRow("variable in title")
+            << u"/v/Echo_$HOME"_s << u"Echo_$HOME"_s << u""_s << u""_s << u""_s << url << plain;
+        QTest::addRow("variables in directory")
+            << u"${HOME}/%USER%/v/A"_s << u"A"_s << u""_s << u""_s << u""_s << url << plain;
+        QTest::addRow("tilde") << u"~/x/~user"_s << u"~user"_s << u""_s << u""_s << u""_s << url
+                               << plain;
         QTest::addRow("leading dash title")
-            << u"-f_best"_s << u""_s << u""_s << u""_s << url
-            << QStringList{u"-o"_s, u"-f_best.%(ext)s"_s, u"--"_s, url};
-        QTest::addRow("empty title") << u"/v/"_s << u""_s << u""_s << u""_s << url
-                                     << QStringList{u"-o"_s, u"/v/.%(ext)s"_s, u"--"_s, url};
+            << u"-f_best"_s << u"-f_best"_s << u""_s << u""_s << u""_s << url << plain;
+        QTest::addRow("empty title")
+            << u"/v/"_s << QString() << u""_s << u""_s << u""_s << url << plain;
         QTest::addRow("link that looks like an option")
-            << u"/v/A"_s << u""_s << u""_s << u""_s << u"--exec=touch pwned"_s
-            << QStringList{u"-o"_s, u"/v/A.%(ext)s"_s, u"--"_s, u"--exec=touch pwned"_s};
+            << u"/v/A"_s << u"A"_s << u""_s << u""_s << u""_s << u"--exec=touch pwned"_s
+            << QStringList{u"-o"_s, u"{o}"_s, u"--"_s, u"--exec=touch pwned"_s};
     }
 
     void arguments() {
         QFETCH(QString, stem);
+        QFETCH(QString, name);
         QFETCH(QString, format);
         QFETCH(QString, codec);
         QFETCH(QString, proxy);
         QFETCH(QString, url);
         QFETCH(QStringList, expected);
+
+        const QString output = kestrune::output_template(kestrune::staging_name(name));
+        static const QRegularExpression inert(u"\\Akestrune-[0-9a-f]{16}\\.%\\(ext\\)s\\z"_s);
+        QVERIFY2(inert.match(output).hasMatch(), qPrintable(output));
+        expected.replaceInStrings(u"{o}"_s, output);
 
         kestrune::EngineRunOptions options;
         options.output_stem = stem;
@@ -109,6 +123,12 @@ private Q_SLOTS:
         QCOMPARE(kestrune::private_options(options), expected);
     }
 
+    void staging_names_tell_names_apart() {
+        QCOMPARE(kestrune::staging_name(u"a"_s), kestrune::staging_name(u"a"_s));
+        QVERIFY(kestrune::staging_name(u"a"_s) != kestrune::staging_name(u"A"_s));
+        QVERIFY(kestrune::staging_name(QString()) != kestrune::staging_name(u"a"_s));
+    }
+
     void failure_reasons_data() {
         QTest::addColumn<bool>("missing");
         QTest::addColumn<bool>("proxy");
@@ -140,16 +160,16 @@ private Q_SLOTS:
             << QStringList{u"ERROR: [youtube] abcdefghijk: Sign in to confirm your age. This "
                            u"video may be inappropriate for some users. Use --cookies-from-browser "
                            u"or --cookies for the authentication."_s}
-            << u"The site requires signing in (cookies) for this video."_s;
+            << kestrune::cause_text(kestrune::FailureCause::SignIn);
         QTest::addRow("proxy refused")
             << false << true << 1 << QStringList{refused} << u"The proxy could not be reached."_s;
-        // Without a proxy a refused connection is the site's, told as is.
-        QTest::addRow("site refused")
-            << false << false << 1 << QStringList{refused} << refused.mid(7);
+        // Without a proxy a refused connection is the site's.
+        QTest::addRow("site refused") << false << false << 1 << QStringList{refused}
+                                      << kestrune::cause_text(kestrune::FailureCause::NoConnection);
         QTest::addRow("last line wins")
             << false << false << 1
             << QStringList{u"ERROR: first"_s, u"ERROR: [generic] Unsupported URL: x"_s}
-            << u"[generic] Unsupported URL: x"_s;
+            << u"Unsupported URL: x"_s;
         QTest::addRow("silent failure")
             << false << false << 2 << QStringList{} << u"yt-dlp failed with exit status 2."_s;
         QTest::addRow("crash") << false << false << -1 << QStringList{}

@@ -1,3 +1,4 @@
+#include "platform/download_failure_text.h"
 #include "platform/failures.h"
 #include "platform/ytdlp_errors.h"
 #include "platform/ytdlp_output.h"
@@ -39,6 +40,8 @@ Mapped map(const YtDlpResult &result) {
     try {
         kestrune::throw_run_failure(result);
         return {u"none"_s, {}, 0, {}};
+    } catch (const kestrune::EngineProblem &failure) {
+        return {u"problem"_s, failure.message(), 0, {}};
     } catch (const kestrune::HttpErrorStatus &failure) {
         return {u"http"_s, failure.message(), failure.code(), failure.reason_phrase()};
     } catch (const kestrune::AddressFailure &failure) {
@@ -73,11 +76,13 @@ private Q_SLOTS:
         QTest::addRow("404 of a playlist page")
             << u"ytdlp-2023.03.04/stderr/http_404_not_found.txt"_s << u"http"_s << 404
             << u"Not Found"_s << u"HTTP Error 404: Not Found"_s;
+        // A rate limit, a refused connection or a sign-in says nothing about
+        // whether the video or playlist exists.
         QTest::addRow("429 after a warning of the same")
-            << u"ytdlp-2023.03.04/stderr/http_429_after_warning.txt"_s << u"http"_s << 429
-            << u"Too Many Requests"_s << u"HTTP Error 429: Too Many Requests"_s;
+            << u"ytdlp-2023.03.04/stderr/http_429_after_warning.txt"_s << u"problem"_s << 0
+            << QString() << u"[youtube] "_s;
         QTest::addRow("connection refused")
-            << u"ytdlp-2023.03.04/stderr/connection_refused.txt"_s << u"metadata"_s << 0
+            << u"ytdlp-2023.03.04/stderr/connection_refused.txt"_s << u"problem"_s << 0
             << QString()
             << u"[generic] None: Unable to download webpage: <urlopen error [Errno 111]"_s;
         QTest::addRow("not a URL")
@@ -97,7 +102,7 @@ private Q_SLOTS:
             << QString()
             << u"[youtube] ccccccccccc: Video unavailable. This video has been removed"_s;
         QTest::addRow("age check is no unavailability")
-            << u"ytdlp-2023.03.04/stderr/age_restricted.txt"_s << u"metadata"_s << 0 << QString()
+            << u"ytdlp-2023.03.04/stderr/age_restricted.txt"_s << u"problem"_s << 0 << QString()
             << u"[youtube] ddddddddddd: Sign in to confirm your age."_s;
         QTest::addRow("crash without an ERROR line")
             << u"ytdlp-2023.03.04/stderr/traceback_without_error_line.txt"_s << u"metadata"_s << 0
@@ -109,7 +114,7 @@ private Q_SLOTS:
             << u"ytdlp-2026.08.19/stderr/http_404_file_not_found.txt"_s << u"http"_s << 404
             << u"File not found"_s << u"HTTP Error 404: File not found"_s;
         QTest::addRow("2026: connection refused")
-            << u"ytdlp-2026.08.19/stderr/connection_refused.txt"_s << u"metadata"_s << 0
+            << u"ytdlp-2026.08.19/stderr/connection_refused.txt"_s << u"problem"_s << 0
             << QString() << u"[generic] clip: Unable to download webpage: HTTPConnection"_s;
         QTest::addRow("2026: not a URL")
             << u"ytdlp-2026.08.19/stderr/not_a_valid_url.txt"_s << u"metadata"_s << 0 << QString()
@@ -144,7 +149,7 @@ private Q_SLOTS:
         QTest::addRow("succeeded") << int(YtDlpResult::Outcome::Succeeded) << u"none"_s;
         QTest::addRow("missing") << int(YtDlpResult::Outcome::Missing) << u"missing"_s;
         QTest::addRow("stopped") << int(YtDlpResult::Outcome::Stopped) << u"stopped"_s;
-        QTest::addRow("silent too long") << int(YtDlpResult::Outcome::TimedOut) << u"metadata"_s;
+        QTest::addRow("silent too long") << int(YtDlpResult::Outcome::TimedOut) << u"problem"_s;
     }
 
     void outcomes_without_stderr() {
@@ -157,6 +162,69 @@ private Q_SLOTS:
         QCOMPARE(mapped.kind, kind);
         if (kind == u"missing"_s)
             QVERIFY(mapped.message.contains(u"yt-dlp"_s) && mapped.message.contains(u"install"_s));
+    }
+
+    // Each failure class as both engine versions print it: the listing
+    // dialog's text, the technical detail under "Details", and the row's tool
+    // tip after a failed download.
+    void messages_by_engine_version_data() {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("tool_tip");
+
+        using kestrune::cause_text;
+        using kestrune::FailureCause;
+        const QString rejected = u"The URL is incorrect or unreachable."_s;
+        const QString offline = cause_text(FailureCause::NoConnection);
+        const QString sign_in = cause_text(FailureCause::SignIn);
+        const QString gone = cause_text(FailureCause::Unavailable);
+        const QString outdated = cause_text(FailureCause::EngineOutdated);
+        for (const QString &version : {u"2023.03.04"_s, u"2026.08.19"_s}) {
+            const QString directory = u"ytdlp-"_s + version + u"/stderr/"_s;
+            const auto row = [&](const char *name, const QString &file, const QString &message,
+                                 const QString &tool_tip) {
+                QTest::addRow("%s %s", qPrintable(version), name)
+                    << directory << file << message << tool_tip;
+            };
+            row("refused", u"connection_refused.txt"_s, offline, offline);
+            row("read timeout", u"read_timeout.txt"_s, offline, offline);
+            row("404", u"http_404.txt"_s, rejected,
+                u"Unable to download webpage: HTTP Error 404: File not found"_s);
+            row("not a URL", u"not_a_valid_url.txt"_s, rejected, u"'notaurl' is not a valid URL"_s);
+            row("bot check", u"sign_in_bot.txt"_s, sign_in, sign_in);
+            row("age check", u"age_check.txt"_s, sign_in, sign_in);
+            row("private", u"private_video.txt"_s, gone, gone);
+            row("removed", u"removed_video.txt"_s, gone, gone);
+            row("members only", u"members_only.txt"_s, gone, gone);
+            row("outdated engine", u"engine_outdated.txt"_s, outdated, outdated);
+        }
+    }
+
+    void messages_by_engine_version() {
+        QFETCH(QString, directory);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(QString, tool_tip);
+        const YtDlpResult result = failed_run_from(directory + file);
+        QVERIFY(!result.error_lines.isEmpty());
+
+        try {
+            kestrune::throw_run_failure(result);
+            QFAIL("no failure");
+        } catch (const kestrune::Failure &failure) {
+            const kestrune::UserMessage shown = kestrune::listing_failure_message(failure);
+            QCOMPARE(shown.text, message);
+            // The detail is what yt-dlp said, its last error included.
+            QVERIFY2(shown.details.contains(result.error_lines.constLast()),
+                     qPrintable(shown.details));
+        }
+
+        const kestrune::DownloadFailure failure{false, false, 1, result.error_lines};
+        const QString tip = kestrune::readable_download_failure(failure);
+        QCOMPARE(tip, tool_tip);
+        for (const QString &boilerplate : {u"please report"_s, u"yt-dlp -U"_s, u"caused by"_s})
+            QVERIFY2(!tip.contains(boilerplate, Qt::CaseInsensitive), qPrintable(tip));
     }
 
     void http_error_status_is_an_address_failure() {
