@@ -5,6 +5,7 @@
 #include "classes/naming.h"
 #include "classes/progress_text.h"
 #include "classes/settings_manager.h"
+#include "platform/diagnostics.h"
 #include "platform/media_engine.h"
 
 #include <exception>
@@ -61,6 +62,11 @@ void DownloadThread::work() {
         return;
 
     const QString row = QString::number(index);
+    // Every failure is also one line on standard output.
+    const auto fail = [&](const QString &reason) {
+        kestrune::diagnostic_line(u"Download failed: "_s + url + u": "_s + reason);
+        Q_EMIT downloadFailedSignal(row, reason);
+    };
     try {
         kestrune::EngineRunOptions options = kestrune::engine_options(user_settings, stem);
         options.progress_hooks.push_back(
@@ -75,19 +81,18 @@ void DownloadThread::work() {
             if (is_download_complete(stem))
                 Q_EMIT downloadCompleteSignal(row);
             else
-                Q_EMIT downloadFailedSignal(row, u"yt-dlp reported success, but no finished file "
-                                                 u"is in the download folder."_s);
+                fail(u"yt-dlp reported success, but no finished file is in the download folder."_s);
             break;
         case kestrune::DownloadOutcome::Kind::Failed:
-            Q_EMIT downloadFailedSignal(row, outcome.reason);
+            fail(outcome.reason);
             break;
         case kestrune::DownloadOutcome::Kind::Stopped:
             break;
         }
     } catch (const std::exception &error) {
         // Nothing may leave work(): the thread would take the program down.
-        Q_EMIT downloadFailedSignal(row, QString::fromUtf8(error.what()));
+        fail(QString::fromUtf8(error.what()));
     } catch (...) {
-        Q_EMIT downloadFailedSignal(row, u"The download stopped with an unexpected error."_s);
+        fail(u"The download stopped with an unexpected error."_s);
     }
 }

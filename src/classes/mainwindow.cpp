@@ -75,6 +75,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(selectAllCheckBox, &QCheckBox::stateChanged, this,
             &MainWindow::onSelectAllStateChanged);
 
+    listing_batch_timer.setSingleShot(true);
+    connect(&listing_batch_timer, &QTimer::timeout, this, &MainWindow::add_listed_rows);
+
     progress_delegate = std::make_unique<ProgressDelegate>();
     ui->treeView->setItemDelegateForColumn(3, progress_delegate.get());
     set_up_table_view();
@@ -227,8 +230,12 @@ void MainWindow::show_about_dialog() {
 }
 
 void MainWindow::display_error_dialog(const QString &message) {
+    display_failure_dialog(message, {});
+}
+
+void MainWindow::display_failure_dialog(const QString &message, const QString &details) {
     fetch_error_shown = true;
-    CustomDialog dialog(u"URL error"_s, message);
+    CustomDialog dialog(u"URL error"_s, message, details);
     dialog.exec();
     ui->getVidListButton->setEnabled(true);
 }

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QMultiHash>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -70,6 +71,8 @@ public:
 public Q_SLOTS:
     void show_about_dialog();
     void display_error_dialog(const QString &message);
+    // The same with the technical detail under "Details".
+    void display_failure_dialog(const QString &message, const QString &details);
     void exit();
 
     // Settings dialog
@@ -102,6 +105,16 @@ public:
     std::unique_ptr<CheckBoxDelegate> check_box_delegate;
 
 private:
+    // Appends the row of video_entries[index] under its name in row_names,
+    // showing its download's state or else whether the disk holds it.
+    // Shared by the rebuild and the rows a listing adds as it goes.
+    void append_video_row(qsizetype index, kestrune::CompletionSnapshot &disk);
+    // Gives the row the file name that row_names now holds for it: a video
+    // listed later may share its title.
+    void rename_row(int row, kestrune::CompletionSnapshot &disk);
+    // The column widths, Select All and "Download" after rows came or went.
+    void fit_table_view();
+
     // Set while Select All changes many rows, so that the "Download" state is
     // worked out once at the end instead of after each of the changes.
     bool bulk_check_change = false;
@@ -149,6 +162,24 @@ public:
     GetListThread *get_list_thread = nullptr;
 
 private:
+    // A channel or playlist fills the table as yt-dlp finds its videos: the
+    // worker hands over each video, and the rows are added in batches at
+    // most every LISTING_BATCH_MS, so that tens of thousands of videos never
+    // hold the window up. Signals of any worker but the one listing now
+    // (one replaced, or stopped) are dropped.
+    static constexpr int LISTING_BATCH_MS = 100;
+    void begin_listing(GetListThread *thread);
+    void take_listed_video(GetListThread *thread, const VideoEntry &entry);
+    void take_left_out_video(GetListThread *thread);
+    void add_listed_rows();
+    void end_listing();
+    void show_listing_count();
+    GetListThread *listing_thread = nullptr;
+    VideoList listed_pending;
+    qsizetype listed_count = 0;
+    qsizetype left_out_count = 0;
+    QTimer listing_batch_timer;
+
     void start_list_worker(GetListThread *thread, void (MainWindow::*handler)(const VideoList &));
     void release_finished_list_workers();
     void show_fetch_busy(bool busy);

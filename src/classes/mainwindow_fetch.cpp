@@ -1,14 +1,17 @@
 // "Fetch": classifying the typed text, resolving a channel, and running the
 // list worker whose result fills the table.
 
+#include "classes/distinct_names.h"
 #include "classes/get_list_thread.h"
 #include "classes/mainwindow.h"
+#include "classes/naming.h"
 #include "classes/source_address.h"
 #include "classes/video_source.h"
 #include "platform/diagnostics.h"
 #include "platform/failures.h"
 #include "ui_form.h"
 
+#include <QLocale>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -67,10 +70,26 @@ void MainWindow::stop_fetch() {
     if (!get_list_thread || get_list_thread->isFinished())
         return;
     // The engine run ends at once and a page fetch notices within a poll;
-    // the end of the worker's thread then makes Fetch usable again.
+    // the end of the worker's thread then makes Fetch usable again. The
+    // worker then reports nothing: the videos found so far make the list.
     get_list_thread->interrupt();
     ui->stopButton->setEnabled(false);
-    statusBar()->showMessage(u"Fetch stopped."_s, 5000);
+    if (listing_thread != get_list_thread) {
+        statusBar()->showMessage(u"Fetch stopped."_s, 5000);
+        return;
+    }
+    add_listed_rows();
+    const qsizetype listed = listed_count;
+    const qsizetype left_out = left_out_count;
+    end_listing();
+    if (listed > 0)
+        populate_window_list();
+    QString text = u"Listing stopped after %1 videos"_s.arg(QLocale(QLocale::English).toString(listed));
+    if (left_out > 0) {
+        text += u"; %1 unavailable %2 left out"_s.arg(QLocale(QLocale::English).toString(left_out),
+                                                      left_out == 1 ? u"video"_s : u"videos"_s);
+    }
+    statusBar()->showMessage(text);
 }
 
 void MainWindow::show_fetch_busy(bool busy) {
@@ -91,10 +110,29 @@ void MainWindow::start_list_worker(GetListThread *thread,
         retired_list_threads.append(get_list_thread);
     release_finished_list_workers();
     get_list_thread = thread;
+    begin_listing(thread);
+    connect(thread->source.get(), &VideoSource::videoListed, this,
+            [this, thread](const VideoEntry &entry) { take_listed_video(thread, entry); });
+    connect(thread->source.get(), &VideoSource::videoLeftOut, this,
+            [this, thread] { take_left_out_video(thread); });
+    // The listing ends before the list is handled, so that the rebuild is
+    // the last word on the table.
+    connect(thread, &GetListThread::finished, this, [this, thread] {
+        if (thread == listing_thread)
+            end_listing();
+    });
     connect(thread, &GetListThread::finished, this, handler);
     connect(thread, &GetListThread::finished, this, &MainWindow::enable_get_vid_list_button);
     connect(thread, &GetListThread::failed, this, &MainWindow::remind_tool_notice);
-    connect(thread, &GetListThread::failed, this, &MainWindow::display_error_dialog);
+    connect(thread, &GetListThread::failed, this,
+            [this, thread](const QString &message, const QString &details) {
+                // The videos found before the failure stay listed.
+                if (thread == listing_thread) {
+                    add_listed_rows();
+                    end_listing();
+                }
+                display_failure_dialog(message, details);
+            });
     // The end of the thread, whatever it handed over (nothing when stopped).
     connect(thread, &QThread::finished, this, [this, thread] {
         if (thread != get_list_thread)
@@ -105,6 +143,77 @@ void MainWindow::start_list_worker(GetListThread *thread,
     show_fetch_busy(true);
     thread->start();
 }
+
+void MainWindow::begin_listing(GetListThread *thread) {
+    listing_thread = thread;
+    listed_pending.clear();
+    listed_count = 0;
+    left_out_count = 0;
+    statusBar()->showMessage(u"Listing…"_s);
+}
+
+void MainWindow::take_listed_video(GetListThread *thread, const VideoEntry &entry) {
+    if (thread != listing_thread)
+        return;
+    listed_pending.append(entry);
+    if (!listing_batch_timer.isActive())
+        listing_batch_timer.start(LISTING_BATCH_MS);
+}
+
+void MainWindow::take_left_out_video(GetListThread *thread) {
+    if (thread != listing_thread)
+        return;
+    ++left_out_count;
+}
+
+void MainWindow::add_listed_rows() {
+    if (listed_pending.isEmpty())
+        return;
+    // The first videos of a listing replace the table the last fetch left.
+    if (listed_count == 0) {
+        video_entries.clear();
+        populate_window_list();
+    }
+    const qsizetype first = video_entries.size();
+    video_entries.append(listed_pending);
+    const QStringList names = kestrune::distinct_file_names(video_entries);
+    kestrune::CompletionSnapshot disk;
+    // A new video whose title clashes with one listed before gives that one
+    // a distinct name too.
+    for (qsizetype row = 0; row < first; ++row) {
+        if (names.at(row) != row_names.at(row)) {
+            row_names[row] = names.at(row);
+            rename_row(int(row), disk);
+        }
+    }
+    row_names = names;
+    for (qsizetype i = first; i < video_entries.size(); ++i)
+        append_video_row(i, disk);
+    listed_count += listed_pending.size();
+    listed_pending.clear();
+    fit_table_view();
+    show_listing_count();
+}
+
+void MainWindow::show_listing_count() {
+    statusBar()->showMessage(
+        u"Listing… %1 videos"_s.arg(QLocale(QLocale::English).toString(listed_count)));
+}
+
+void MainWindow::end_listing() {
+    listing_batch_timer.stop();
+    listed_pending.clear();
+    listing_thread = nullptr;
+    update_download_button_state();
+    if (left_out_count > 0) {
+        statusBar()->showMessage(
+            u"%1 unavailable %2 left out"_s.arg(QLocale(QLocale::English).toString(left_out_count),
+                                                left_out_count == 1 ? u"video"_s : u"videos"_s));
+    } else {
+        statusBar()->clearMessage();
+    }
+}
+
 
 void MainWindow::release_finished_list_workers() {
     // A replaced worker may still be leaving run() after its last signal; it

@@ -155,8 +155,7 @@ void MainWindow::set_up_table_view() {
 void MainWindow::populate_window_list() {
     reinit_model();
 
-    const QString directory = kestrune::download_directory(settings_manager->settings());
-    table_directory = directory;
+    table_directory = kestrune::download_directory(settings_manager->settings());
     // One listing of the download directory answers every row, as it stands
     // at this rebuild.
     kestrune::CompletionSnapshot disk;
@@ -166,32 +165,12 @@ void MainWindow::populate_window_list() {
     rows_of_key.clear();
     tick_anchor_row = -1;
 
-    for (qsizetype i = 0; i < video_entries.size(); ++i) {
-        const VideoEntry &entry = video_entries.at(i);
-        auto *check = new QStandardItem();
-        check->setCheckable(true);
-        auto *title = new QStandardItem(entry.title);
-        title->setFlags(TEXT_FLAGS);
-        title->setToolTip(entry.title);
-        auto *link = new QStandardItem(entry.link);
-        link->setFlags(TEXT_FLAGS);
-        auto *progress = new QStandardItem();
-        progress->setFlags(TEXT_FLAGS);
+    for (qsizetype i = 0; i < video_entries.size(); ++i)
+        append_video_row(i, disk);
+    fit_table_view();
+}
 
-        const DownloadKey key{entry.link, kestrune::target_path_stem(directory, row_names.at(i))};
-        // A download of this run decides; only a video with none is judged
-        // by the disk, so a file whose audio is still being extracted is
-        // never taken for a finished one.
-        if (const kestrune::DownloadJob *job = downloads.job(key))
-            dress(check, title, link, progress, look_of(*job));
-        else if (disk.is_download_complete(key.stem))
-            dress(check, title, link, progress, {true, u"Complete"_s, {}});
-        rootItem->appendRow({check, title, link, progress});
-        row_keys.append(key);
-        rows_of_key.insert(key, int(i));
-        dl_path_correspondences.insert(entry.title, key.stem);
-    }
-
+void MainWindow::fit_table_view() {
     QTreeView *view = ui->treeView;
     view->expandAll();
     view->show();
@@ -251,6 +230,42 @@ void MainWindow::show_key_state(const DownloadKey &key) {
         dress(model->item(*row, CHECK_COLUMN), model->item(*row, TITLE_COLUMN),
               model->item(*row, LINK_COLUMN), model->item(*row, PROGRESS_COLUMN), look);
     }
+}
+
+void MainWindow::append_video_row(qsizetype index, kestrune::CompletionSnapshot &disk) {
+    const VideoEntry &entry = video_entries.at(index);
+    auto *check = new QStandardItem();
+    check->setCheckable(true);
+    auto *title = new QStandardItem(entry.title);
+    title->setFlags(TEXT_FLAGS);
+    title->setToolTip(entry.title);
+    auto *link = new QStandardItem(entry.link);
+    link->setFlags(TEXT_FLAGS);
+    auto *progress = new QStandardItem();
+    progress->setFlags(TEXT_FLAGS);
+
+    const DownloadKey key{entry.link,
+                          kestrune::target_path_stem(table_directory, row_names.at(index))};
+    // A download of this run decides; only a video with none is judged by
+    // the disk, so a file whose audio is still being extracted is never
+    // taken for a finished one.
+    if (const kestrune::DownloadJob *job = downloads.job(key))
+        dress(check, title, link, progress, look_of(*job));
+    else if (disk.is_download_complete(key.stem))
+        dress(check, title, link, progress, {true, u"Complete"_s, {}});
+    rootItem->appendRow({check, title, link, progress});
+    row_keys.append(key);
+    rows_of_key.insert(key, int(index));
+    dl_path_correspondences.insert(entry.title, key.stem);
+}
+
+void MainWindow::rename_row(int row, kestrune::CompletionSnapshot &disk) {
+    DownloadKey &key = row_keys[row];
+    rows_of_key.remove(key, row);
+    key.stem = kestrune::target_path_stem(table_directory, row_names.at(row));
+    rows_of_key.insert(key, row);
+    dl_path_correspondences.insert(video_entries.at(row).title, key.stem);
+    show_row_state(row, disk);
 }
 
 void MainWindow::onSelectAllStateChanged(int state) {
@@ -327,7 +342,9 @@ void MainWindow::update_download_button_state() {
         const QStandardItem *check = model->item(row, CHECK_COLUMN);
         ticked = check && check->checkState() == Qt::Checked;
     }
-    ui->downloadSelectedVidsButton->setEnabled(ticked);
+    // Rows a listing adds may still change their file names (a later video
+    // can share a title), so nothing is downloaded before the list is whole.
+    ui->downloadSelectedVidsButton->setEnabled(ticked && !listing_thread);
 }
 
 QList<int> MainWindow::acted_on_rows() const {

@@ -79,48 +79,84 @@ QString VideoSource::get_channel_id(const QString &address) {
     return channelId;
 }
 
+void VideoSource::list_video(const VideoEntry &entry) {
+    video_titles_links.append(entry);
+    Q_EMIT videoListed(entry);
+}
+
 VideoList VideoSource::get_all_videos_in_channel(const QString &channel_id) {
     kestrune::channel_listing_client()->list_videos(channel_id, [this](const QJsonObject &record) {
-        // A record without one of the two paths is no video we can list.
         const QJsonArray runs = record.value(u"title"_s).toObject().value(u"runs"_s).toArray();
         const QJsonValue title =
             runs.isEmpty() ? QJsonValue() : runs.first().toObject().value(u"text"_s);
         const QJsonValue id = record.value(u"videoId"_s);
-        if (!title.isString() || !id.isString())
-            throw kestrune::IndexFailure(u"channel listing record without title or videoId"_s);
-        video_titles_links.append({title.toString(), base_video_url + id.toString()});
+        // A private or deleted video shows without a title: it is left out
+        // and counted, and the rest of the channel is listed.
+        if (!title.isString() || !id.isString()) {
+            Q_EMIT videoLeftOut();
+            return;
+        }
+        list_video({title.toString(), base_video_url + id.toString()});
     });
     return video_titles_links;
 }
 
 std::optional<VideoList> VideoSource::get_videos_from_playlist(const QString &address) {
-    if (!YouTubeURLValidator::playlist_exists(address)) {
+    // One listing run tells whether the playlist exists and lists it: the
+    // first video found is the proof, and every video is handed on as it
+    // comes. The same failures as in the playlist check reject the address
+    // as long as nothing was found; later ones end the listing like any
+    // other failure.
+    qsizetype found = 0;
+    const auto reject = [this](const QString &line) {
+        kestrune::diagnostic_line(line);
         Q_EMIT showError(URL_REJECTED);
         return std::nullopt;
-    }
-    // The listing gives every video's title along with its address, so the
-    // titles cost no further lookup each.
-    const auto playlist = kestrune::metadata_client()->playlist(address);
-    const QStringList addresses = playlist->video_addresses();
-    for (qsizetype i = 0; i < addresses.size(); ++i) {
-        try {
-            video_titles_links.append({playlist->video_at(i)->title(), addresses.at(i)});
-        } catch (const kestrune::RunStopped &) {
+    };
+    try {
+        kestrune::metadata_client()->list_playlist(
+            address, [&](const kestrune::ListedVideo &video) {
+                ++found;
+                if (video.title) {
+                    list_video({*video.title, video.address});
+                } else {
+                    kestrune::diagnostic_line(u"Error fetching video details: "_s + video.failure);
+                    Q_EMIT videoLeftOut();
+                }
+            });
+    } catch (const kestrune::MetadataClientFailure &failure) {
+        if (found > 0)
             throw;
-        } catch (const std::exception &failure) {
-            const auto *known = dynamic_cast<const kestrune::Failure *>(&failure);
-            kestrune::diagnostic_line(
-                u"Error fetching video details: "_s +
-                (known ? known->message() : QString::fromUtf8(failure.what())));
-        }
+        return reject(u"Failed to fetch playlist or playlist is empty: "_s + failure.message());
+    } catch (const kestrune::IndexFailure &failure) {
+        if (found > 0)
+            throw;
+        return reject(u"Failed to fetch playlist or playlist is empty: "_s + failure.message());
+    } catch (const kestrune::HttpErrorStatus &failure) {
+        if (found > 0)
+            throw;
+        return reject(u"Failed to retrieve a possible playlist due to HTTP Error "_s +
+                      QString::number(failure.code()) + u": "_s + failure.reason_phrase());
     }
+    if (found == 0)
+        return reject(u"Playlist seems to exist but has no videos."_s);
     return video_titles_links;
 }
 
 std::optional<VideoList> VideoSource::get_single_video(const QString &text) {
+    // The check and the title lookup below share one yt-dlp run.
+    const kestrune::VideoAnswerScope one_run;
     const auto [valid, address] = YouTubeURLValidator::is_valid(text);
     if (!valid) {
-        Q_EMIT showError(URL_REJECTED);
+        // A text of a video's form was looked up, and the site said the video
+        // cannot be had: that, not the address, is what the user learns.
+        const bool looked_up =
+            YouTubeURLValidator::watch_page_pattern().match(text).hasMatch() ||
+            YouTubeURLValidator::bare_identifier_pattern().match(text).hasMatch();
+        kestrune::diagnostic_line(
+            (looked_up ? u"Video unavailable: "_s : u"Not a video address: "_s) + text);
+        Q_EMIT showError(looked_up ? kestrune::cause_text(kestrune::FailureCause::Unavailable)
+                                   : URL_REJECTED);
         return std::nullopt;
     }
     // The link stays as typed: a bare identifier stays bare, a time mark stays.

@@ -26,7 +26,10 @@ public:
     QString get_channel_id(const QString &address);
 
     // On the list worker's thread. The two that can reject their input emit
-    // showError and give no list.
+    // showError and give no list. The channel and playlist listings hand each
+    // video over through videoListed as soon as it is found, and leave out
+    // (with videoLeftOut) the videos that cannot be had: private, deleted,
+    // members-only or without a title.
     VideoList get_all_videos_in_channel(const QString &channel_id);
     std::optional<VideoList> get_videos_from_playlist(const QString &address);
     std::optional<VideoList> get_single_video(const QString &text);
@@ -35,6 +38,12 @@ public:
     QString base_video_url;
     VideoList video_titles_links;
 
+private:
+    // Appends a video to the list being built and hands it on at once.
+    void list_video(const VideoEntry &entry);
+
 Q_SIGNALS:
     void showError(const QString &message);
+    void videoListed(const VideoEntry &entry);
+    void videoLeftOut();
 };

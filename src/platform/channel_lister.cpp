@@ -1,6 +1,7 @@
 #include "platform/channel_lister.h"
 
 #include "platform/client_slot.h"
+#include "platform/metadata_client.h"
 #include "platform/site_addresses.h"
 #include "platform/ytdlp_errors.h"
 #include "platform/ytdlp_output.h"
@@ -21,6 +22,9 @@ ClientSlot<ChannelListingClient, YtDlpChannelLister> &slot() {
 
 } // namespace
 
+YtDlpChannelLister::YtDlpChannelLister(std::chrono::milliseconds silence_limit)
+    : silence_limit_(silence_limit) {}
+
 QString YtDlpChannelLister::channel_videos_address(const QString &channel_id) {
     return u"https://"_s + web_host() + u"/channel/"_s + channel_id + u"/videos"_s;
 }
@@ -31,9 +35,9 @@ std::optional<QJsonObject> YtDlpChannelLister::record_from_line(const QByteArray
         return std::nullopt;
     const QJsonObject &entry = *parsed;
     QJsonObject record;
-    if (const QJsonValue title = entry.value(u"title"_s); title.isString()) {
+    if (const std::optional<QString> title = YtDlpMetadataClient::readable_title(entry)) {
         record.insert(u"title"_s,
-                      QJsonObject{{u"runs"_s, QJsonArray{QJsonObject{{u"text"_s, title}}}}});
+                      QJsonObject{{u"runs"_s, QJsonArray{QJsonObject{{u"text"_s, *title}}}}});
     }
     if (const QJsonValue id = entry.value(u"id"_s); id.isString())
         record.insert(u"videoId"_s, id);
@@ -42,8 +46,9 @@ std::optional<QJsonObject> YtDlpChannelLister::record_from_line(const QByteArray
 
 void YtDlpChannelLister::list_videos(const QString &channel_id, const RecordHandler &on_record) {
     YtDlpRunner runner;
+    runner.set_silence_limit(silence_limit_);
     const YtDlpResult result =
-        runner.run({u"-j"_s, u"--flat-playlist"_s, u"--"_s, channel_videos_address(channel_id)},
+        runner.run(YtDlpMetadataClient::listing_arguments(channel_videos_address(channel_id)),
                    [&](const QByteArray &line) {
                        if (const auto record = record_from_line(line))
                            on_record(*record);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/ytdlp_runner.h"
+
 #include <QJsonObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,13 +28,20 @@ public:
 // line as yt-dlp prints it.
 class YtDlpChannelLister final : public ChannelListingClient {
 public:
+    explicit YtDlpChannelLister(
+        std::chrono::milliseconds silence_limit = YtDlpRunner::DEFAULT_SILENCE_LIMIT);
+
     void list_videos(const QString &channel_id, const RecordHandler &on_record) override;
 
     static QString channel_videos_address(const QString &channel_id);
     // The record for one line of yt-dlp's flat listing; nothing for a line
     // that is not a JSON object. A missing title or identifier leaves the
-    // path out, as the site's record would.
+    // path out, as the site's record would; so does the placeholder title of
+    // a private or deleted video.
     static std::optional<QJsonObject> record_from_line(const QByteArray &line);
+
+private:
+    std::chrono::milliseconds silence_limit_;
 };
 
 std::shared_ptr<ChannelListingClient> channel_listing_client();

@@ -7,6 +7,7 @@
 #include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
+#include <QHash>
 #include <QList>
 
 using namespace Qt::StringLiterals;
@@ -15,10 +16,19 @@ namespace kestrune {
 
 namespace {
 
+// The answers of the VideoAnswerScope open on this thread, if any.
+struct VideoAnswers {
+    int scopes = 0;
+    QHash<QString, QJsonObject> by_address;
+};
+
+thread_local VideoAnswers answers;
+
 class YtDlpVideo final : public VideoInfo {
 public:
-    explicit YtDlpVideo(QString address)
-        : address_(std::move(address)) {}
+    YtDlpVideo(QString address, std::chrono::milliseconds silence_limit)
+        : address_(std::move(address))
+        , silence_limit_(silence_limit) {}
 
     void check_availability() override { info(); }
 
@@ -33,30 +43,40 @@ private:
     // One run answers both questions for this object.
     const QJsonObject &info() {
         if (!info_) {
+            const QString engine_address = YtDlpMetadataClient::engine_address(address_);
             std::optional<QJsonObject> info;
-            YtDlpRunner runner;
-            const YtDlpResult result = runner.run({u"-J"_s, u"--no-playlist"_s, u"--"_s,
-                                                   YtDlpMetadataClient::engine_address(address_)},
-                                                  [&](const QByteArray &line) {
-                                                      if (auto object = parse_listing_line(line))
-                                                          info = std::move(object);
-                                                  });
-            throw_run_failure(result);
-            if (!info)
-                throw MetadataClientFailure(u"yt-dlp gave no details for "_s + address_);
+            if (const auto kept = answers.by_address.constFind(engine_address);
+                kept != answers.by_address.cend()) {
+                info = *kept;
+            } else {
+                YtDlpRunner runner;
+                runner.set_silence_limit(silence_limit_);
+                const YtDlpResult result =
+                    runner.run({u"-J"_s, u"--no-playlist"_s, u"-v"_s, u"--"_s, engine_address},
+                               [&](const QByteArray &line) {
+                                   if (auto object = parse_listing_line(line))
+                                       info = std::move(object);
+                               });
+                throw_run_failure(result);
+                if (!info)
+                    throw MetadataClientFailure(u"yt-dlp gave no details for "_s + address_);
+                if (answers.scopes > 0)
+                    answers.by_address.insert(engine_address, *info);
+            }
             info_ = std::move(info);
         }
         return *info_;
     }
 
     QString address_;
+    std::chrono::milliseconds silence_limit_;
     std::optional<QJsonObject> info_;
 };
 
 // A video as a flat listing shows it: nothing more is fetched for it.
-class ListedVideo final : public VideoInfo {
+class FlatListedVideo final : public VideoInfo {
 public:
-    ListedVideo(QString address, std::optional<QString> title)
+    FlatListedVideo(QString address, std::optional<QString> title)
         : address_(std::move(address))
         , title_(std::move(title)) {}
 
@@ -77,12 +97,11 @@ private:
 
 class YtDlpPlaylist final : public PlaylistInfo {
 public:
-    explicit YtDlpPlaylist(const QString &address) {
-        // One JSON object per entry, printed as yt-dlp pages through the
-        // list, so a long playlist keeps the run within its silence limit.
+    explicit YtDlpPlaylist(const QString &address, std::chrono::milliseconds silence_limit) {
         YtDlpRunner runner;
+        runner.set_silence_limit(silence_limit);
         const YtDlpResult result = runner.run(
-            {u"-j"_s, u"--flat-playlist"_s, u"--"_s, address}, [&](const QByteArray &line) {
+            YtDlpMetadataClient::listing_arguments(address), [&](const QByteArray &line) {
                 if (const auto entry = parse_listing_line(line)) {
                     addresses_.append(YtDlpMetadataClient::entry_address(*entry));
                     titles_.append(YtDlpMetadataClient::readable_title(*entry));
@@ -96,7 +115,7 @@ public:
     std::unique_ptr<VideoInfo> video_at(qsizetype index) override {
         if (index < 0 || index >= addresses_.size())
             throw IndexFailure(u"playlist index out of range"_s);
-        return std::make_unique<ListedVideo>(addresses_.at(index), titles_.at(index));
+        return std::make_unique<FlatListedVideo>(addresses_.at(index), titles_.at(index));
     }
 
 private:
@@ -134,12 +153,59 @@ QString YtDlpMetadataClient::entry_address(const QJsonObject &entry) {
     return url.isEmpty() ? entry.value(u"webpage_url"_s).toString() : url;
 }
 
+void VideoMetadataClient::list_playlist(const QString &address,
+                                        const ListedVideoHandler &on_video) {
+    const auto listed = playlist(address);
+    const QStringList addresses = listed->video_addresses();
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        ListedVideo video{addresses.at(i), std::nullopt, {}};
+        try {
+            video.title = listed->video_at(i)->title();
+        } catch (const RunStopped &) {
+            throw;
+        } catch (const Failure &failure) {
+            video.failure = failure.message();
+        }
+        on_video(video);
+    }
+}
+
+VideoAnswerScope::VideoAnswerScope() {
+    ++answers.scopes;
+}
+
+VideoAnswerScope::~VideoAnswerScope() {
+    if (--answers.scopes == 0)
+        answers.by_address.clear();
+}
+
+YtDlpMetadataClient::YtDlpMetadataClient(std::chrono::milliseconds silence_limit)
+    : silence_limit_(silence_limit) {}
+
+QStringList YtDlpMetadataClient::listing_arguments(const QString &address) {
+    return {u"-j"_s, u"--flat-playlist"_s, u"--lazy-playlist"_s, u"-v"_s, u"--"_s, address};
+}
+
 std::unique_ptr<VideoInfo> YtDlpMetadataClient::video(const QString &address) {
-    return std::make_unique<YtDlpVideo>(address);
+    return std::make_unique<YtDlpVideo>(address, silence_limit_);
 }
 
 std::unique_ptr<PlaylistInfo> YtDlpMetadataClient::playlist(const QString &address) {
-    return std::make_unique<YtDlpPlaylist>(address);
+    return std::make_unique<YtDlpPlaylist>(address, silence_limit_);
+}
+
+void YtDlpMetadataClient::list_playlist(const QString &address,
+                                        const ListedVideoHandler &on_video) {
+    YtDlpRunner runner;
+    runner.set_silence_limit(silence_limit_);
+    const YtDlpResult result = runner.run(listing_arguments(address), [&](const QByteArray &line) {
+        if (const auto entry = json_object(line)) {
+            const std::optional<QString> title = readable_title(*entry);
+            on_video({entry_address(*entry), title,
+                      title ? QString() : u"no readable title for "_s + entry_address(*entry)});
+        }
+    });
+    throw_run_failure(result);
 }
 
 std::shared_ptr<VideoMetadataClient> metadata_client() {

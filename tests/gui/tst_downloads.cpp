@@ -6,6 +6,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
+#include "platform/diagnostics.h"
 #include "support/processes.h"
 #include "support/settings_records.h"
 #include "support/temporary_home.h"
@@ -188,6 +189,7 @@ class TestDownloads : public QObject {
 
     QTemporaryDir home;
     std::unique_ptr<FakeYtDlp> fake;
+    QStringList lines;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -195,7 +197,11 @@ private Q_SLOTS:
         use_temporary_home(home);
         SettingsManager::reset_instance_for_tests();
         fake = std::make_unique<FakeYtDlp>();
+        // Called under the diagnostics lock, from the workers' threads.
+        kestrune::set_diagnostic_reader([this](const QString &line) { lines.append(line); });
     }
+
+    void cleanupTestCase() { kestrune::set_diagnostic_reader({}); }
 
     void no_ticked_row_starts_nothing() {
         const auto window = window_listing(numbered_videos(2));
@@ -220,6 +226,7 @@ private Q_SLOTS:
 
     void queue_starts_in_table_order() {
         QFETCH(bool, succeed);
+        lines.clear();
         QTemporaryDir out;
         QTemporaryDir flags;
         QVERIFY(out.isValid() && flags.isValid());
@@ -257,6 +264,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 5, 30'000);
         QVERIFY(flagged(flags.path(), u"started"_s).contains(u"a5"_s));
 
+        if (!succeed) {
+            // The failure is also one line on standard output.
+            QCOMPARE(lines, QStringList{u"Download failed: a2: fake failure of a2"_s});
+        }
         for (int i = 1; i <= 6; ++i)
             release(flags.path(), u"a%1"_s.arg(i));
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);

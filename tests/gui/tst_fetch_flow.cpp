@@ -9,6 +9,7 @@
 #include "fakes/slow_http_server.h"
 #include "platform/failures.h"
 #include "platform/http_client.h"
+#include "platform/metadata_client.h"
 #include "support/dialog_watcher.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
@@ -221,12 +222,15 @@ private Q_SLOTS:
             << server->url(u"/@chan"_s) << kestrune::understood_addresses_message() << 1;
         QTest::addRow("eleven characters, not an identifier")
             << u"hello world"_s << URL_REJECTED << 0;
-        QTest::addRow("unavailable video") << u"gOnEgOnEgOn"_s << URL_REJECTED << 0;
+        QTest::addRow("unavailable video")
+            << u"gOnEgOnEgOn"_s << kestrune::cause_text(kestrune::FailureCause::Unavailable) << 0;
         QTest::addRow("empty playlist")
             << u"https://www.youtube.com/playlist?list=PLempty"_s << URL_REJECTED << 0;
         QTest::addRow("channel listing fails")
-            << u"https://www.youtube.com/channel/UCbroken"_s << URL_REJECTED << 1;
-        QTest::addRow("title of a single video fails") << u"tItLeFaIlS0"_s << URL_REJECTED << 1;
+            << u"https://www.youtube.com/channel/UCbroken"_s
+            << kestrune::cause_text(kestrune::FailureCause::NoConnection) << 1;
+        QTest::addRow("title of a single video fails")
+            << u"tItLeFaIlS0"_s << u"The video list could not be read."_s << 1;
     }
 
     void failures_end_in_a_message() {
@@ -251,11 +255,113 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
         QCOMPARE(dialogs.titles, QStringList{u"URL error"_s});
         QCOMPARE(dialogs.texts, QStringList{message});
+        // What yt-dlp said goes under "Details".
+        if (text.contains(u"UCbroken"_s))
+            QVERIFY2(dialogs.details.constFirst().contains(u"<urlopen error timed out>"_s),
+                     qPrintable(dialogs.details.constFirst()));
         QCOMPARE(rows_behind_dialog, rows_after);
         QCOMPARE(window.model->rowCount(), rows_after);
         // Nothing more turns up later.
         QTest::qWait(200);
         QCOMPARE(dialogs.texts.size(), 1);
+        QCOMPARE(window.model->rowCount(), rows_after);
+    }
+
+    // The rows come as yt-dlp finds them, with the count in the status bar;
+    // the videos that cannot be had are counted at the end.
+    void listing_fills_the_table_as_it_goes() {
+        QTemporaryDir flags;
+        QVERIFY(flags.isValid());
+        const QString go_on = flags.filePath(u"go-on"_s);
+        set_rules({rule(u"list=PLslow"_s, {out_step(entry(u"aaaaaaaaaaa"_s, u"One"_s)),
+                                           out_step(entry(u"ppppppppppp"_s, u"[Private video]"_s)),
+                                           out_step(entry(u"bbbbbbbbbbb"_s, u"Two"_s)),
+                                           QJsonObject{{u"wait_for"_s, go_on}, {u"timeout"_s, 60}},
+                                           out_step(entry(u"ccccccccccc"_s, u"Three"_s))})});
+        MainWindow window;
+        window.reinit_model();
+        DialogWatcher dialogs;
+        fetch(window, u"https://www.youtube.com/playlist?list=PLslow"_s);
+
+        QTRY_COMPARE_WITH_TIMEOUT(window.model->rowCount(), 2, 30000);
+        QCOMPARE(window.statusBar()->currentMessage(), u"Listing… 2 videos"_s);
+        QVERIFY(!fetch_button(window)->isEnabled());
+        QVERIFY(!window.findChild<QPushButton *>(u"stopButton"_s)->isHidden());
+
+        QFile flag(go_on);
+        QVERIFY(flag.open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
+        QCOMPARE(rows(window), (VideoList{{u"One"_s, watch(u"aaaaaaaaaaa"_s)},
+                                          {u"Two"_s, watch(u"bbbbbbbbbbb"_s)},
+                                          {u"Three"_s, watch(u"ccccccccccc"_s)}}));
+        QCOMPARE(window.statusBar()->currentMessage(), u"1 unavailable video left out"_s);
+        QVERIFY(window.findChild<QPushButton *>(u"stopButton"_s)->isHidden());
+        QVERIFY(dialogs.texts.isEmpty());
+    }
+
+    void stop_keeps_what_was_found() {
+        set_rules({rule(u"list=PLendless"_s, {out_step(entry(u"aaaaaaaaaaa"_s, u"One"_s)),
+                                              out_step(entry(u"bbbbbbbbbbb"_s, u"Two"_s)),
+                                              QJsonObject{{u"hang"_s, true}}})});
+        MainWindow window;
+        window.reinit_model();
+        DialogWatcher dialogs;
+        fetch(window, u"https://www.youtube.com/playlist?list=PLendless"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(window.model->rowCount(), 2, 30000);
+
+        window.findChild<QPushButton *>(u"stopButton"_s)->click();
+        QVERIFY(fetch_button(window)->isEnabled());
+        QCOMPARE(window.statusBar()->currentMessage(), u"Listing stopped after 2 videos"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(window.get_list_thread->isFinished(), 10000);
+        QTest::qWait(200);
+        QCOMPARE(window.video_entries, (VideoList{{u"One"_s, watch(u"aaaaaaaaaaa"_s)},
+                                                  {u"Two"_s, watch(u"bbbbbbbbbbb"_s)}}));
+        QCOMPARE(window.model->rowCount(), 2);
+        QVERIFY(dialogs.texts.isEmpty());
+    }
+
+    // Silence on standard output alone is no stall: yt-dlp's page requests
+    // ("-v" prints them on standard error) count as activity, so a listing
+    // that is quiet for longer than the silence limit but still fetching
+    // pages is listed in full. A listing with no sign of life at all is ended.
+    void silence_limit_spares_a_listing_that_fetches_pages_data() {
+        QTest::addColumn<bool>("page_requests");
+        QTest::addColumn<int>("rows_after");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("fetching pages") << true << 2 << QString();
+        QTest::addRow("no sign of life")
+            << false << 1 << kestrune::cause_text(kestrune::FailureCause::EngineTimedOut);
+    }
+
+    void silence_limit_spares_a_listing_that_fetches_pages() {
+        QFETCH(bool, page_requests);
+        QFETCH(int, rows_after);
+        QFETCH(QString, message);
+        QJsonArray steps{out_step(entry(u"aaaaaaaaaaa"_s, u"One"_s))};
+        for (int page = 2; page <= 9; ++page) {
+            steps.append(QJsonObject{{u"sleep"_s, 0.5}});
+            if (page_requests) {
+                steps.append(
+                    err_step(u"[youtube:tab] PLquiet: Downloading API JSON page %1"_s.arg(page)));
+            }
+        }
+        steps.append(out_step(entry(u"bbbbbbbbbbb"_s, u"Two"_s)));
+        // The page lines come only when asked for, as with the real program.
+        QJsonObject quiet = rule(u"list=PLquiet"_s, steps);
+        quiet.insert(u"args_contain"_s, QJsonArray{u"--lazy-playlist"_s, u"-v"_s});
+        set_rules({quiet});
+        // 4 s without a line on standard output against a limit of 3 s (room
+        // enough for the fake to start on a loaded machine).
+        kestrune::set_metadata_client(
+            std::make_shared<kestrune::YtDlpMetadataClient>(std::chrono::milliseconds(3000)));
+        MainWindow window;
+        window.reinit_model();
+        DialogWatcher dialogs;
+        fetch(window, u"https://www.youtube.com/playlist?list=PLquiet"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            fetch_button(window)->isEnabled() && window.get_list_thread->isFinished(), 30000);
+        kestrune::set_metadata_client(nullptr);
+        QCOMPARE(dialogs.texts, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(window.model->rowCount(), rows_after);
     }
 

@@ -4,6 +4,7 @@
 #include "fakes/local_http_server.h"
 #include "platform/diagnostics.h"
 #include "platform/failures.h"
+#include "platform/metadata_client.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -65,9 +66,8 @@ private Q_SLOTS:
                                   {u"Second, \"quoted\""_s, watch(u"bbbbbbbbbbb"_s)},
                                   {u"First"_s, watch(u"ccccccccccc"_s)}}));
         QCOMPARE(source.video_titles_links, list);
-        QCOMPARE(fake->calls(),
-                 (QList<QStringList>{{u"-j"_s, u"--flat-playlist"_s, u"--"_s,
-                                      u"https://www.youtube.com/channel/UCchan/videos"_s}}));
+        QCOMPARE(fake->calls(), QList<QStringList>{kestrune::YtDlpMetadataClient::listing_arguments(
+                                    u"https://www.youtube.com/channel/UCchan/videos"_s)});
     }
 
     void channel_failures_data() {
@@ -83,9 +83,10 @@ private Q_SLOTS:
             << QJsonArray{out_step(entry(u"aaaaaaaaaaa"_s, u"First"_s)),
                           err_step(u"ERROR: [youtube:tab] UCchan: HTTP Error 404: Not Found"_s)}
             << 1 << u"http"_s;
+        // Left out and counted, not a failure of the whole channel.
         QTest::addRow("record without a title")
             << QJsonArray{out_step(entry(u"aaaaaaaaaaa"_s, QJsonValue::Undefined))} << 0
-            << u"index"_s;
+            << u"none"_s;
     }
 
     void channel_failures() {
@@ -106,28 +107,34 @@ private Q_SLOTS:
         QCOMPARE(thrown, kind);
     }
 
-    void playlist_leaves_out_unreadable_videos_in_two_runs() {
+    // One listing run; a private first video does not reject the playlist.
+    void playlist_leaves_out_unreadable_videos_in_one_run() {
         const QString address = u"https://www.youtube.com/playlist?list=PLmixed"_s;
-        set_rules({rule(u"list=PLmixed"_s, {out_step(entry(u"aaaaaaaaaaa"_s, u"One"_s)),
-                                            out_step(entry(u"ppppppppppp"_s, u"[Private video]"_s)),
+        set_rules({rule(u"list=PLmixed"_s, {out_step(entry(u"ppppppppppp"_s, u"[Private video]"_s)),
+                                            out_step(entry(u"aaaaaaaaaaa"_s, u"One"_s)),
                                             out_step(entry(u"bbbbbbbbbbb"_s, u"Two"_s)),
                                             out_step(entry(u"nnnnnnnnnnn"_s, QJsonValue::Null)),
                                             out_step(entry(u"ddddddddddd"_s, u"[Deleted video]"_s)),
                                             out_step(entry(u"ccccccccccc"_s, u"Three"_s))})});
         VideoSource source;
         QSignalSpy errors(&source, &VideoSource::showError);
+        QSignalSpy listed(&source, &VideoSource::videoListed);
+        QSignalSpy left_out(&source, &VideoSource::videoLeftOut);
         const auto list = source.get_videos_from_playlist(address);
         QVERIFY(list);
         QCOMPARE(*list, (VideoList{{u"One"_s, watch(u"aaaaaaaaaaa"_s)},
                                    {u"Two"_s, watch(u"bbbbbbbbbbb"_s)},
                                    {u"Three"_s, watch(u"ccccccccccc"_s)}}));
         QCOMPARE(errors.count(), 0);
+        QCOMPARE(listed.count(), 3);
+        QCOMPARE(listed.at(1).first().value<VideoEntry>(), list->at(1));
+        QCOMPARE(left_out.count(), 3);
         QCOMPARE(lines.size(), 3);
         for (const QString &line : lines)
             QVERIFY2(line.startsWith(u"Error fetching video details: "_s), qPrintable(line));
         QVERIFY(lines.first().contains(u"ppppppppppp"_s));
-        const QStringList listing{u"-j"_s, u"--flat-playlist"_s, u"--"_s, address};
-        QCOMPARE(fake->calls(), (QList<QStringList>{listing, listing}));
+        QCOMPARE(fake->calls(),
+                 QList<QStringList>{kestrune::YtDlpMetadataClient::listing_arguments(address)});
     }
 
     void rejected_playlists_data() {
@@ -137,10 +144,6 @@ private Q_SLOTS:
 
         QTest::addRow("empty") << QJsonArray() << 0
                                << u"Playlist seems to exist but has no videos."_s;
-        QTest::addRow("first video private")
-            << QJsonArray{out_step(entry(u"ppppppppppp"_s, u"[Private video]"_s)),
-                          out_step(entry(u"aaaaaaaaaaa"_s, u"One"_s))}
-            << 0 << u"Failed to fetch playlist or playlist is empty: "_s;
         QTest::addRow("404")
             << QJsonArray{err_step(
                    u"ERROR: [youtube:tab] PLx: Unable to download API page: HTTP "
@@ -183,21 +186,26 @@ private Q_SLOTS:
         QVERIFY(list);
         QCOMPARE(*list, (VideoList{{u"Never \u00e9"_s, text}}));
         QCOMPARE(errors.count(), 0);
-        // Availability, then the title: both for the canonical watch page.
-        const QStringList lookup{u"-J"_s, u"--no-playlist"_s, u"--"_s, watch(u"dQw4w9WgXcQ"_s)};
-        QCOMPARE(fake->calls(), (QList<QStringList>{lookup, lookup}));
+        // Availability and title from one run, for the canonical watch page.
+        const QStringList lookup{u"-J"_s, u"--no-playlist"_s, u"-v"_s, u"--"_s,
+                                 watch(u"dQw4w9WgXcQ"_s)};
+        QCOMPARE(fake->calls(), QList<QStringList>{lookup});
     }
 
     void single_video_rejected_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("runs");
-        QTest::addRow("unavailable") << u"dQw4w9WgXcQ"_s << 1;
-        QTest::addRow("eleven characters, not an identifier") << u"hello world"_s << 0;
+        QTest::addColumn<QString>("message");
+        QTest::addRow("unavailable")
+            << u"dQw4w9WgXcQ"_s << 1 << kestrune::cause_text(kestrune::FailureCause::Unavailable);
+        QTest::addRow("eleven characters, not an identifier")
+            << u"hello world"_s << 0 << URL_REJECTED;
     }
 
     void single_video_rejected() {
         QFETCH(QString, text);
         QFETCH(int, runs);
+        QFETCH(QString, message);
         set_rules({rule(
             u"dQw4w9WgXcQ"_s,
             {out_step(u"null"_s), err_step(u"ERROR: [youtube] dQw4w9WgXcQ: Video unavailable"_s)},
@@ -206,15 +214,21 @@ private Q_SLOTS:
         QSignalSpy errors(&source, &VideoSource::showError);
         QVERIFY(!source.get_single_video(text));
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().first().toString(), URL_REJECTED);
+        QCOMPARE(errors.first().first().toString(), message);
         QCOMPARE(fake->calls().size(), runs);
+        QCOMPARE(lines.size(), 1);
     }
 
-    void single_video_title_failure_passes_on() {
+    // A lookup that fails for want of a connection is no unavailable video.
+    void single_video_lookup_failure_passes_on() {
         set_rules({rule(u"dQw4w9WgXcQ"_s, {err_step(u"ERROR: <urlopen error timed out>"_s)}, 1)});
         VideoSource source;
-        QVERIFY_THROWS_EXCEPTION(kestrune::MetadataClientFailure,
-                                 source.get_single_video(u"dQw4w9WgXcQ"_s));
+        try {
+            source.get_single_video(u"dQw4w9WgXcQ"_s);
+            QFAIL("no failure");
+        } catch (const kestrune::EngineProblem &failure) {
+            QCOMPARE(failure.cause(), kestrune::FailureCause::NoConnection);
+        }
     }
 
     void channel_id_from_path_data() {
