@@ -1,12 +1,16 @@
 // Video discovery costs: how many yt-dlp runs a playlist takes, and what the
 // channel listing adds to the time yt-dlp itself takes to print a 5,000-entry
-// listing, with how long the GUI thread's event loop went unserved meanwhile.
-// Runs against the fake yt-dlp of tests/fakes; nothing leaves the machine.
+// listing, with how long the GUI thread's event loop went unserved meanwhile;
+// then a 20,000-entry channel listed through the main window, which fills its
+// table as the entries come. Runs against the fake yt-dlp of tests/fakes;
+// nothing leaves the machine.
 
 #include "classes/get_list_thread.h"
+#include "classes/mainwindow.h"
 #include "classes/video_source.h"
+#include "ui_form.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,7 +19,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -29,6 +36,7 @@ namespace {
 
 constexpr int PLAYLIST_SIZE = 200;
 constexpr int CHANNEL_SIZE = 5000;
+constexpr int WINDOW_CHANNEL_SIZE = 20000;
 // Seconds between two entries, roughly the pace of a fast yt-dlp listing.
 constexpr double ENTRY_INTERVAL = 0.0002;
 constexpr int ROUNDS = 3;
@@ -104,6 +112,37 @@ ListingRun listing() {
     return run;
 }
 
+// The same through "Fetch" in the main window: rows are added while yt-dlp
+// prints, and the table is rebuilt once at the end.
+ListingRun window_listing() {
+    ListingRun run;
+    MainWindow window;
+    QElapsedTimer since_tick;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        run.longest_gap_ms = std::max(run.longest_gap_ms, since_tick.restart());
+    });
+    QElapsedTimer timer;
+    timer.start();
+    since_tick.start();
+    tick.start(10);
+    window.findChild<QLineEdit *>(u"chanUrlEdit"_s)
+        ->setText(u"https://www.youtube.com/channel/UCbench"_s);
+    QPushButton *fetch = window.findChild<QPushButton *>(u"getVidListButton"_s);
+    fetch->click();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (fetch->isEnabled())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.entries = window.model->rowCount();
+    return run;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -112,8 +151,11 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir dir;
+    // The window's settings file goes into the temporary directory.
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"config"_s)));
     const QString fakes =
         QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(u"../tests/fakes"_s);
     qputenv("PATH", QFile::encodeName(QDir::cleanPath(fakes)) + ':' + qgetenv("PATH"));
@@ -153,5 +195,22 @@ int main(int argc, char *argv[]) {
                 listed_median / engine_median, (listed_median / engine_median - 1) * 100, ROUNDS);
     std::printf("longest wait of the GUI thread's 10 ms timer during the listing: %lld ms\n",
                 static_cast<long long>(longest_gap));
+
+    write_scenario(scenario, WINDOW_CHANNEL_SIZE, ENTRY_INTERVAL);
+    std::vector<double> window_engine;
+    std::vector<double> window_listed;
+    qint64 window_gap = 0;
+    qsizetype rows = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        window_engine.push_back(engine_seconds());
+        const ListingRun run = window_listing();
+        window_listed.push_back(run.seconds);
+        window_gap = std::max(window_gap, run.longest_gap_ms);
+        rows = run.entries;
+    }
+    std::printf("window listing of %lld rows: engine alone %.3f s, until Fetch is back %.3f s, "
+                "ratio %.3f; longest wait of the GUI thread's 10 ms timer %lld ms\n",
+                static_cast<long long>(rows), median(window_engine), median(window_listed),
+                median(window_listed) / median(window_engine), static_cast<long long>(window_gap));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
 #include "platform/diagnostics.h"
+#include "platform/media_engine.h"
 #include "support/processes.h"
 #include "support/settings_records.h"
 #include "support/temporary_home.h"
@@ -537,9 +538,10 @@ private Q_SLOTS:
         QCOMPARE(child.exitCode(), 0);
         const QStringList started = flagged(flags.path(), u"started"_s);
         QCOMPARE(started.size(), 3);
+        // Unfinished files keep the engine's staging name until they are done.
         QStringList parts;
         for (const QString &address : started)
-            parts << u"Video_%1.mp4.part"_s.arg(address.mid(1));
+            parts << kestrune::staging_name(u"Video_%1"_s.arg(address.mid(1))) + u".mp4.part"_s;
         parts.sort();
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), parts);
         QList<qint64> pids;

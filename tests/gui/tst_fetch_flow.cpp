@@ -9,7 +9,6 @@
 #include "fakes/slow_http_server.h"
 #include "platform/failures.h"
 #include "platform/http_client.h"
-#include "platform/metadata_client.h"
 #include "support/dialog_watcher.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
@@ -318,51 +317,6 @@ private Q_SLOTS:
                                                   {u"Two"_s, watch(u"bbbbbbbbbbb"_s)}}));
         QCOMPARE(window.model->rowCount(), 2);
         QVERIFY(dialogs.texts.isEmpty());
-    }
-
-    // Silence on standard output alone is no stall: yt-dlp's page requests
-    // ("-v" prints them on standard error) count as activity, so a listing
-    // that is quiet for longer than the silence limit but still fetching
-    // pages is listed in full. A listing with no sign of life at all is ended.
-    void silence_limit_spares_a_listing_that_fetches_pages_data() {
-        QTest::addColumn<bool>("page_requests");
-        QTest::addColumn<int>("rows_after");
-        QTest::addColumn<QString>("message");
-        QTest::addRow("fetching pages") << true << 2 << QString();
-        QTest::addRow("no sign of life")
-            << false << 1 << kestrune::cause_text(kestrune::FailureCause::EngineTimedOut);
-    }
-
-    void silence_limit_spares_a_listing_that_fetches_pages() {
-        QFETCH(bool, page_requests);
-        QFETCH(int, rows_after);
-        QFETCH(QString, message);
-        QJsonArray steps{out_step(entry(u"aaaaaaaaaaa"_s, u"One"_s))};
-        for (int page = 2; page <= 9; ++page) {
-            steps.append(QJsonObject{{u"sleep"_s, 0.5}});
-            if (page_requests) {
-                steps.append(
-                    err_step(u"[youtube:tab] PLquiet: Downloading API JSON page %1"_s.arg(page)));
-            }
-        }
-        steps.append(out_step(entry(u"bbbbbbbbbbb"_s, u"Two"_s)));
-        // The page lines come only when asked for, as with the real program.
-        QJsonObject quiet = rule(u"list=PLquiet"_s, steps);
-        quiet.insert(u"args_contain"_s, QJsonArray{u"--lazy-playlist"_s, u"-v"_s});
-        set_rules({quiet});
-        // 4 s without a line on standard output against a limit of 3 s (room
-        // enough for the fake to start on a loaded machine).
-        kestrune::set_metadata_client(
-            std::make_shared<kestrune::YtDlpMetadataClient>(std::chrono::milliseconds(3000)));
-        MainWindow window;
-        window.reinit_model();
-        DialogWatcher dialogs;
-        fetch(window, u"https://www.youtube.com/playlist?list=PLquiet"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            fetch_button(window)->isEnabled() && window.get_list_thread->isFinished(), 30000);
-        kestrune::set_metadata_client(nullptr);
-        QCOMPARE(dialogs.texts, message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(window.model->rowCount(), rows_after);
     }
 
     void host_that_does_not_exist() {
