@@ -12,7 +12,9 @@ ToolsDialog *MainWindow::tools_dialog_instance() {
         tools_dialog = std::make_unique<ToolsDialog>();
         connect(tools_dialog.get(), &ToolsDialog::toolsProbed, this,
                 [this](const ToolLines &lines) {
-                    about_ui->aboutToolsLabel->setText(about_tools_text(lines));
+                    // The About dialog is made the first time it is shown.
+                    if (about_ui)
+                        about_ui->aboutToolsLabel->setText(about_tools_text(lines));
                 });
     }
     return tools_dialog.get();

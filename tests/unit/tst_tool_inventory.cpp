@@ -300,7 +300,7 @@ private Q_SLOTS:
     // A program that never answers is ended at the time limit and counts as
     // one that does not run.
     void hanging_probe_is_ended() {
-        make_program(on_path() + u"/ffmpeg"_s, u"ffmpeg version 5"_s, u"sleep 600\n"_s);
+        make_program(on_path() + u"/ffmpeg"_s, u"ffmpeg version 5"_s, u"/bin/sleep 600\n"_s);
         qputenv("PATH", QFile::encodeName(on_path()));
         ToolInventory::instance().set_probe_time_limit(1s);
         const ToolStatus status = ToolInventory::instance().ffmpeg();
