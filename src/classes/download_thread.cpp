@@ -31,7 +31,7 @@ DownloadThread::DownloadThread(const QString &url, int index, const QString &tit
 
 DownloadThread::DownloadThread(const QString &url, const QString &title, const QString &stem,
                                std::shared_ptr<const SettingsRecord> settings, QObject *parent)
-    : QThread(parent)
+    : EngineWorker(parent)
     , url(url)
     , index(-1)
     , title(title)
