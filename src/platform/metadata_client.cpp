@@ -199,7 +199,7 @@ void YtDlpMetadataClient::list_playlist(const QString &address,
     YtDlpRunner runner;
     runner.set_silence_limit(silence_limit_);
     const YtDlpResult result = runner.run(listing_arguments(address), [&](const QByteArray &line) {
-        if (const auto entry = json_object(line)) {
+        if (const auto entry = parse_listing_line(line)) {
             const std::optional<QString> title = readable_title(*entry);
             on_video({entry_address(*entry), title,
                       title ? QString() : u"no readable title for "_s + entry_address(*entry)});
