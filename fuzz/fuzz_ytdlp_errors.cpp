@@ -54,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(result.error_lines.constLast().contains(u"HTTP Error "_s));
     } catch (const kestrune::VideoUnavailableFailure &) {
     } catch (const kestrune::MetadataClientFailure &) {
+    } catch (const kestrune::EngineProblem &problem) {
+        // Only causes that say nothing about the address travel this way.
+        check(problem.cause() != kestrune::FailureCause::AddressRejected &&
+              problem.cause() != kestrune::FailureCause::Unavailable &&
+              problem.cause() != kestrune::FailureCause::Other);
     }
 
     kestrune::DownloadFailure failure;

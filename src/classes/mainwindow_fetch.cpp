@@ -74,17 +74,22 @@ void MainWindow::stop_fetch() {
     // worker then reports nothing: the videos found so far make the list.
     get_list_thread->interrupt();
     ui->stopButton->setEnabled(false);
-    if (listing_thread != get_list_thread) {
+    qsizetype listed = 0;
+    qsizetype left_out = 0;
+    if (listing_thread == get_list_thread) {
+        add_listed_rows();
+        listed = listed_count;
+        left_out = left_out_count;
+        end_listing();
+    }
+    // Before the first video, the table the last fetch left stays.
+    if (listed == 0) {
         statusBar()->showMessage(u"Fetch stopped."_s, 5000);
         return;
     }
-    add_listed_rows();
-    const qsizetype listed = listed_count;
-    const qsizetype left_out = left_out_count;
-    end_listing();
-    if (listed > 0)
-        populate_window_list();
-    QString text = u"Listing stopped after %1 videos"_s.arg(QLocale(QLocale::English).toString(listed));
+    populate_window_list();
+    QString text =
+        u"Listing stopped after %1 videos"_s.arg(QLocale(QLocale::English).toString(listed));
     if (left_out > 0) {
         text += u"; %1 unavailable %2 left out"_s.arg(QLocale(QLocale::English).toString(left_out),
                                                       left_out == 1 ? u"video"_s : u"videos"_s);

@@ -16,6 +16,9 @@ ToolsDialog *MainWindow::tools_dialog_instance() {
                     if (about_ui)
                         about_ui->aboutToolsLabel->setText(about_tools_text(lines));
                 });
+        // The notice above the list goes once the tools are in order.
+        connect(tools_dialog.get(), &ToolsDialog::toolInstalled, this,
+                &MainWindow::start_tool_check);
     }
     return tools_dialog.get();
 }

@@ -2,16 +2,16 @@
 
 #include "platform/app_paths.h"
 #include "platform/tool_installer.h"
+#include "platform/tool_inventory.h"
+#include "platform/ytdlp_runner.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -20,55 +20,23 @@ using kestrune::ManagedTool;
 
 namespace {
 
-// A tool that hangs when asked its version is given up on after this long;
-// yt-dlp's zip application alone takes seconds to start on a busy machine.
-constexpr int PROBE_LIMIT_MS = 15'000;
-
-// Kestrune's own copies first, then the ones beside the executable, then PATH.
-QString find_tool(const QString &name) {
-    const QString found = QStandardPaths::findExecutable(
-        name, {kestrune::managed_tools_directory(), kestrune::executable_directory()});
-    return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
+// What the dialogs show of a tool the inventory found; a runtime that was
+// not found shows no name of its own.
+ToolLine line_of(const kestrune::ToolStatus &status, const QString &shown) {
+    if (status.origin == kestrune::ToolStatus::Origin::Missing)
+        return {shown, {}, {}};
+    return {shown, status.path, status.version};
 }
 
-// The first line the program prints when asked its version, or empty.
-QString first_line(const QString &program, const QString &option, const std::atomic_bool &stop) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, {option});
-    if (!process.waitForStarted(PROBE_LIMIT_MS))
-        return {};
-    for (int waited = 0; !process.waitForFinished(100) && process.state() != QProcess::NotRunning;
-         waited += 100) {
-        if (stop || waited >= PROBE_LIMIT_MS) {
-            process.kill();
-            process.waitForFinished(1'000);
-            return {};
-        }
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
-}
-
-ToolLine probe(const QString &name, const QString &shown, const QString &option, int word,
-               const std::atomic_bool &stop) {
-    ToolLine line{shown, find_tool(name), {}};
-    if (!line.path.isEmpty())
-        line.version = first_line(line.path, option, stop).section(u' ', word, word);
-    return line;
-}
-
-ToolLines probe_tools(const std::atomic_bool &stop) {
+// The same inventory the engine runs use, so that the dialog shows the
+// yt-dlp, runtime and FFmpeg that a download will get.
+ToolLines probe_tools() {
+    kestrune::ToolInventory &inventory = kestrune::ToolInventory::instance();
     ToolLines lines;
-    lines.yt_dlp = probe(u"yt-dlp"_s, u"yt-dlp"_s, u"--version"_s, 0, stop);
-    // "deno 2.5.6 (stable, …)", "v20.11.1"
-    lines.runtime = probe(u"deno"_s, u"deno"_s, u"--version"_s, 1, stop);
-    if (lines.runtime.path.isEmpty()) {
-        lines.runtime = probe(u"node"_s, u"node"_s, u"--version"_s, 0, stop);
-        if (lines.runtime.version.startsWith(u'v'))
-            lines.runtime.version.remove(0, 1);
-    }
-    // "ffmpeg version 5.1.6-0+deb12u1 Copyright …"
-    lines.ffmpeg = probe(u"ffmpeg"_s, u"FFmpeg"_s, u"-version"_s, 2, stop);
+    lines.yt_dlp = line_of(inventory.yt_dlp(), u"yt-dlp"_s);
+    const kestrune::ToolStatus runtime = inventory.js_runtime();
+    lines.runtime = line_of(runtime, runtime.name);
+    lines.ffmpeg = line_of(inventory.ffmpeg(), u"FFmpeg"_s);
     return lines;
 }
 
@@ -167,7 +135,10 @@ ToolsDialog::ToolsDialog(QWidget *parent)
                 status_->setText(kestrune::tool_display_name(tool) +
                                  (release.isEmpty() ? QString() : u" "_s + release) +
                                  u" is installed in "_s + QDir::toNativeSeparators(path) + u"."_s);
+                // The new copy is asked for its version afresh.
+                kestrune::ToolInventory::instance().refresh();
                 refresh();
+                Q_EMIT toolInstalled();
             });
     connect(installer_.get(), &kestrune::ToolInstaller::failed, this,
             [this](ManagedTool, const QString &reason) {
@@ -182,7 +153,8 @@ ToolsDialog::ToolsDialog(QWidget *parent)
 
 ToolsDialog::~ToolsDialog() {
     if (probe_) {
-        *stop_probe_ = true;
+        // A probe that hangs ends at once instead of at its time limit.
+        stop_probe_->request_stop();
         probe_->wait();
     }
 }
@@ -217,9 +189,12 @@ void ToolsDialog::refresh() {
         if (row->version->text().isEmpty())
             row->version->setText(u"looking…"_s);
     }
-    stop_probe_ = std::make_shared<std::atomic_bool>(false);
+    stop_probe_ = std::make_shared<std::stop_source>();
     auto result = std::make_shared<ToolLines>();
-    probe_.reset(QThread::create([result, stop = stop_probe_] { *result = probe_tools(*stop); }));
+    probe_.reset(QThread::create([result, stop = stop_probe_] {
+        const kestrune::EngineStopScope scope(stop->get_token());
+        *result = probe_tools();
+    }));
     connect(probe_.get(), &QThread::finished, this, [this, result] {
         probe_->wait();
         probe_.reset();

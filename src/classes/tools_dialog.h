@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include <atomic>
 #include <memory>
+#include <stop_token>
 
 class QLabel;
 class QProgressBar;
@@ -52,6 +52,9 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void toolsProbed(const ToolLines &lines);
+    // A tool was installed or updated: whatever judged the tools before
+    // judges them again.
+    void toolInstalled();
 
 private:
     struct Row {
@@ -73,7 +76,7 @@ private:
     QPushButton *cancel_ = nullptr;
     class QGridLayout *grid_ = nullptr;
     std::unique_ptr<QThread> probe_;
-    std::shared_ptr<std::atomic_bool> stop_probe_;
+    std::shared_ptr<std::stop_source> stop_probe_;
     bool probe_again_ = false;
 };
 

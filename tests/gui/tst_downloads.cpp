@@ -118,6 +118,11 @@ std::unique_ptr<MainWindow> window_listing(const VideoList &videos) {
     return window;
 }
 
+// The name yt-dlp writes a file under until the download is finished.
+QString staged(const QString &file_name) {
+    return kestrune::staging_name(file_name);
+}
+
 QPushButton *download_button(MainWindow &window) {
     return window.findChild<QPushButton *>(u"downloadSelectedVidsButton"_s);
 }
@@ -384,7 +389,7 @@ private Q_SLOTS:
         const auto window = window_listing(numbered_videos(1));
         window->dl_vids();
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"100.0 %"_s, 30'000);
-        QVERIFY(QFile::exists(out.filePath(u"Video_1.mp4"_s)));
+        QVERIFY(QFile::exists(out.filePath(staged(u"Video_1"_s) + u".mp4"_s)));
         window->populate_window_list();
         QCOMPARE(progress(*window, 0), u"100.0 %"_s);
         window->selectAllCheckBox->setChecked(true);
@@ -418,7 +423,7 @@ private Q_SLOTS:
         QVERIFY(child_pid.open(QIODevice::ReadOnly));
         QTRY_VERIFY_WITH_TIMEOUT(!process_alive(child_pid.readAll().trimmed().toLongLong()),
                                  10'000);
-        QVERIFY(QFile::exists(out.filePath(u"Video_1.mp4.part"_s)));
+        QVERIFY(QFile::exists(out.filePath(staged(u"Video_1"_s) + u".mp4.part"_s)));
         // Its place went to the next in line; the cancelled one did not run.
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 4, 30'000);
         QVERIFY(!flagged(flags.path(), u"started"_s).contains(u"a5"_s));

@@ -285,7 +285,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(window.model->rowCount(), 2, 30000);
         QCOMPARE(window.statusBar()->currentMessage(), u"Listing… 2 videos"_s);
         QVERIFY(!fetch_button(window)->isEnabled());
-        QVERIFY(!window.findChild<QPushButton *>(u"stopButton"_s)->isHidden());
+        QVERIFY(window.ui->stopButton->isEnabled());
 
         QFile flag(go_on);
         QVERIFY(flag.open(QIODevice::WriteOnly));
@@ -294,7 +294,7 @@ private Q_SLOTS:
                                           {u"Two"_s, watch(u"bbbbbbbbbbb"_s)},
                                           {u"Three"_s, watch(u"ccccccccccc"_s)}}));
         QCOMPARE(window.statusBar()->currentMessage(), u"1 unavailable video left out"_s);
-        QVERIFY(window.findChild<QPushButton *>(u"stopButton"_s)->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.ui->stopButton->isEnabled(), 10000);
         QVERIFY(dialogs.texts.isEmpty());
     }
 
@@ -308,10 +308,10 @@ private Q_SLOTS:
         fetch(window, u"https://www.youtube.com/playlist?list=PLendless"_s);
         QTRY_COMPARE_WITH_TIMEOUT(window.model->rowCount(), 2, 30000);
 
-        window.findChild<QPushButton *>(u"stopButton"_s)->click();
-        QVERIFY(fetch_button(window)->isEnabled());
+        window.ui->stopButton->click();
         QCOMPARE(window.statusBar()->currentMessage(), u"Listing stopped after 2 videos"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(window.get_list_thread->isFinished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 10000);
+        QVERIFY(window.get_list_thread->isFinished());
         QTest::qWait(200);
         QCOMPARE(window.video_entries, (VideoList{{u"One"_s, watch(u"aaaaaaaaaaa"_s)},
                                                   {u"Two"_s, watch(u"bbbbbbbbbbb"_s)}}));

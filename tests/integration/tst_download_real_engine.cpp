@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardItemModel>
@@ -64,14 +65,16 @@ class TestDownloadRealEngine : public QObject {
     QTemporaryDir media;
     QProcess server;
     QString clip_url;
+    QString long_url;
 
     // A window listing the clip once, under the given title, with its row
     // ticked; the settings store holds the given record.
-    std::unique_ptr<MainWindow> window_with(const SettingsRecord &settings, const QString &title) {
+    std::unique_ptr<MainWindow> window_with(const SettingsRecord &settings, const QString &title,
+                                            const QString &url = {}) {
         SettingsManager::instance().set_settings(settings);
         auto window = std::make_unique<MainWindow>();
         window->reinit_model();
-        window->video_entries = {VideoEntry{title, clip_url}};
+        window->video_entries = {VideoEntry{title, url.isEmpty() ? clip_url : url}};
         window->populate_window_list();
         window->model->item(0, 0)->setCheckState(Qt::Checked);
         return window;
@@ -99,6 +102,14 @@ private Q_SLOTS:
                       u"sine=duration=3"_s, u"-shortest"_s, media.filePath(u"clip.mp4"_s)});
         QVERIFY(ffmpeg.waitForFinished(120'000));
         QCOMPARE(ffmpeg.exitCode(), 0);
+        // Ten minutes of sound behind a tiny picture: its extraction to MP3
+        // takes long enough to be interrupted.
+        ffmpeg.start(u"ffmpeg"_s,
+                     {u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                      u"color=size=16x16:rate=1:duration=600"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                      u"sine=duration=600"_s, u"-shortest"_s, media.filePath(u"long.mp4"_s)});
+        QVERIFY(ffmpeg.waitForFinished(300'000));
+        QCOMPARE(ffmpeg.exitCode(), 0);
 
         // Port 0: the server takes a free port and says which.
         server.setProgram(u"python3"_s);
@@ -115,6 +126,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(port_known(), 30'000);
         clip_url = u"http://127.0.0.1:%1/clip.mp4"_s.arg(port.match(banner).captured(1));
+        long_url = u"http://127.0.0.1:%1/long.mp4"_s.arg(port.match(banner).captured(1));
     }
 
     void cleanupTestCase() {
@@ -235,6 +247,33 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 120'000);
         QTRY_COMPARE_WITH_TIMEOUT(completions, 1, 10'000);
         QCOMPARE(entries_of(out.path()), QStringList{u"Song.mp3"_s});
+    }
+
+    // Quitting while FFmpeg extracts the audio leaves nothing under the
+    // finished name: the engine works in a folder of its own and moves the
+    // MP3 out only once it is whole. The next press downloads it again.
+    void quitting_during_extraction_leaves_no_finished_file() {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString unfinished = QDir(out.path()).filePath(u".kestrune-unfinished"_s);
+        const auto extracting = [&] {
+            return !QDir(unfinished).entryList({u"*.mp3*"_s}, QDir::Files).isEmpty();
+        };
+        {
+            auto window = window_with(settings_for(out.path(), true), u"Long"_s, long_url);
+            window->dl_vids();
+            QTRY_VERIFY_WITH_TIMEOUT(extracting() || window->downloads_idle(), 300'000);
+            QVERIFY2(!window->downloads_idle(), "the extraction ended before it could be stopped");
+            // What File, Exit does to the downloads.
+            window.reset();
+        }
+        QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(u"Long.mp3"_s)));
+        const auto window = window_with(settings_for(out.path(), true), u"Long"_s, long_url);
+        QCOMPARE(window->model->item(0, 3)->text(), QString());
+        window->dl_vids();
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 300'000);
+        QCOMPARE(window->model->item(0, 3)->text(), u"Complete"_s);
+        QCOMPARE(entries_of(out.path()), QStringList{u"Long.mp3"_s});
     }
 
     // Through the "Download" button: the failure shows in the row.

@@ -93,7 +93,7 @@ private Q_SLOTS:
                                        {u"exit"_s, 1}}}});
 
         kestrune::YtDlpMetadataClient client;
-        QVERIFY_THROWS_EXCEPTION(kestrune::MetadataClientFailure,
+        QVERIFY_THROWS_EXCEPTION(kestrune::EngineProblem,
                                  client.playlist(u"https://www.youtube.com/playlist?list=PL1"_s));
         kestrune::EngineRunOptions options;
         options.output_stem = bin.filePath(u"Clip"_s);

@@ -185,8 +185,11 @@ private Q_SLOTS:
                                       15'000);
 
         for (const QString &engine : flagged(u"started"_s)) {
+            // The engine runs in the download directory under a name of its
+            // own.
             const QString output = read_text(flags.filePath(u"started-"_s + engine));
-            QVERIFY2(QFile::exists(output + u".part"_s), qPrintable(output));
+            QVERIFY2(QFile::exists(QDir(out.path()).filePath(output + u".part"_s)),
+                     qPrintable(output));
         }
     }
 };

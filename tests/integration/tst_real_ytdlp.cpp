@@ -76,7 +76,14 @@ private Q_SLOTS:
         const QString refused =
             u"http://127.0.0.1:"_s + QString::number(closed.serverPort()) + u"/x.mp4"_s;
         closed.close();
-        for (const QString &address : {refused, u"notaurl"_s, u"-notanoption"_s}) {
+        // A refused connection says nothing about the address.
+        try {
+            client.playlist(refused);
+            QFAIL("no failure");
+        } catch (const kestrune::EngineProblem &failure) {
+            QCOMPARE(failure.cause(), kestrune::FailureCause::NoConnection);
+        }
+        for (const QString &address : {u"notaurl"_s, u"-notanoption"_s}) {
             try {
                 client.playlist(address);
                 QFAIL("no failure");
