@@ -8,12 +8,13 @@ if(WIN32)
   set_target_properties(kestrune PROPERTIES WIN32_EXECUTABLE ON)
   target_sources(kestrune PRIVATE ${KESTRUNE_RESOURCES}/kestrune.rc)
 
-  # yt-dlp.exe, ffmpeg.exe, ffprobe.exe and cacert.pem found in this folder are
-  # placed beside kestrune.exe, where the program looks for them first.
+  # yt-dlp.exe, deno.exe, ffmpeg.exe, ffprobe.exe and cacert.pem found in this
+  # folder are placed beside kestrune.exe, where the program looks for them
+  # after its own updated copies.
   set(KESTRUNE_WINDOWS_TOOLS_DIR "" CACHE PATH
-      "Folder holding yt-dlp.exe, ffmpeg.exe, ffprobe.exe and cacert.pem to ship beside kestrune.exe")
+      "Folder holding yt-dlp.exe, deno.exe, ffmpeg.exe, ffprobe.exe and cacert.pem to ship beside kestrune.exe")
   if(KESTRUNE_WINDOWS_TOOLS_DIR)
-    foreach(tool yt-dlp.exe ffmpeg.exe ffprobe.exe cacert.pem)
+    foreach(tool yt-dlp.exe deno.exe ffmpeg.exe ffprobe.exe cacert.pem)
       set(path "${KESTRUNE_WINDOWS_TOOLS_DIR}/${tool}")
       if(EXISTS "${path}")
         add_custom_command(TARGET kestrune POST_BUILD

@@ -219,7 +219,6 @@ void MainWindow::end_listing() {
     }
 }
 
-
 void MainWindow::release_finished_list_workers() {
     // A replaced worker may still be leaving run() after its last signal; it
     // is only released once its thread has ended.

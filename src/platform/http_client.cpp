@@ -67,18 +67,7 @@ QByteArray QtHttpClient::get(const QString &address) {
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
     request.setTransferTimeout(int(limits_.stall.count()));
-    if (scheme == u"https"_s && QSslSocket::supportsSsl()) {
-        // The bundle we ship (or whatever the environment names) is the one
-        // trust store, on every platform alike.
-        const QString bundle = QFile::decodeName(qgetenv("SSL_CERT_FILE"));
-        const QList<QSslCertificate> roots =
-            bundle.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(bundle);
-        if (!roots.isEmpty()) {
-            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-            ssl.setCaCertificates(roots);
-            request.setSslConfiguration(ssl);
-        }
-    }
+    trust_shipped_roots(request);
 
     enum class Cut { None, TooLarge, Deadline, Stopped };
     Cut cut = Cut::None;
@@ -155,6 +144,19 @@ QByteArray QtHttpClient::get(const QString &address) {
     default:
         throw AddressFailure(reply->errorString());
     }
+}
+
+void trust_shipped_roots(QNetworkRequest &request) {
+    if (request.url().scheme() != u"https"_s || !QSslSocket::supportsSsl())
+        return;
+    const QString bundle = QFile::decodeName(qgetenv("SSL_CERT_FILE"));
+    const QList<QSslCertificate> roots =
+        bundle.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(bundle);
+    if (roots.isEmpty())
+        return;
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(roots);
+    request.setSslConfiguration(ssl);
 }
 
 std::shared_ptr<HttpClient> http_client() {

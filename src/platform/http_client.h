@@ -3,6 +3,7 @@
 #include "platform/failures.h"
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QString>
 
 #include <chrono>
@@ -51,6 +52,12 @@ public:
 private:
     Limits limits_;
 };
+
+// Makes an HTTPS request trust the roots of the bundle that SSL_CERT_FILE
+// names (start-up points it at the one we ship), so that every fetch of the
+// program has the same trust store on every platform. Changes nothing for
+// plain HTTP, without TLS, or when the bundle holds no certificate.
+void trust_shipped_roots(QNetworkRequest &request);
 
 std::shared_ptr<HttpClient> http_client();
 // nullptr puts the Qt Network client back.

@@ -1,5 +1,7 @@
 #include "platform/tool_installer.h"
 
+#include "platform/http_client.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,9 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
@@ -233,18 +232,8 @@ QNetworkReply *ToolInstaller::get(const QUrl &url) {
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(int(stall_limit_.count()));
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Kestrune/" KESTRUNE_VERSION));
-    if (url.scheme() == u"https"_s && QSslSocket::supportsSsl()) {
-        // The same trust store as every other fetch: the bundle named by
-        // SSL_CERT_FILE, which start-up points at the one we ship.
-        const QString bundle = QFile::decodeName(qgetenv("SSL_CERT_FILE"));
-        const QList<QSslCertificate> roots =
-            bundle.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(bundle);
-        if (!roots.isEmpty()) {
-            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-            ssl.setCaCertificates(roots);
-            request.setSslConfiguration(ssl);
-        }
-    }
+    // The same trust store as every other fetch.
+    trust_shipped_roots(request);
     reply_ = network_->get(request);
     return reply_;
 }

@@ -9,6 +9,7 @@
 #include "fakes/local_release_server.h"
 #include "platform/managed_tools.h"
 #include "platform/tool_installer.h"
+#include "support/programs.h"
 #include "support/temporary_home.h"
 #include "support/zip_archive.h"
 #include "ui_about.h"
@@ -32,14 +33,6 @@ namespace {
 QByteArray read_file(const QString &name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write_program(const QString &name, const QByteArray &script) {
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(script);
-    file.close();
-    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
 }
 
 QByteArray sha256(const QByteArray &data) {

@@ -8,25 +8,13 @@
 #include "platform/media_engine.h"
 #include "platform/metadata_client.h"
 #include "platform/tool_inventory.h"
+#include "support/programs.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void make_program(const QString &path, const QByteArray &answer) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\necho '" + answer + "'\n");
-    file.close();
-    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
-}
-
-} // namespace
 
 class TestEngineByVersion : public QObject {
     Q_OBJECT
@@ -81,8 +69,8 @@ private Q_SLOTS:
         if (!runtime.isEmpty()) {
             const QString place = runtime.section(u'/', 0, 0);
             const QString name = runtime.section(u'/', 1).section(u'=', 0, 0);
-            make_program((place == u"managed" ? managed : bin.path()) + u'/' + name,
-                         runtime.section(u'=', 1).toUtf8());
+            write_answering_program((place == u"managed" ? managed : bin.path()) + u'/' + name,
+                                    runtime.section(u'=', 1));
         }
         qputenv("PATH", QByteArray(KESTRUNE_FAKES_DIR ":") + QFile::encodeName(bin.path()));
         runtime_option.replace(u"{path}"_s, bin.path()).replace(u"{managed}"_s, managed);

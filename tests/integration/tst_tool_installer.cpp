@@ -7,6 +7,7 @@
 #include "fakes/local_release_server.h"
 #include "platform/managed_tools.h"
 #include "platform/tool_installer.h"
+#include "support/programs.h"
 #include "support/zip_archive.h"
 
 #include <QCryptographicHash>
@@ -44,14 +45,6 @@ QString version_of(const QString &program) {
     if (!process.waitForFinished(30'000))
         return u"did not run: "_s + process.errorString();
     return QString::fromUtf8(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
-}
-
-void write_program(const QString &name, const QByteArray &script) {
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(script);
-    file.close();
-    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
 }
 
 // A directory that not even root can write in while it lives: chmod for a

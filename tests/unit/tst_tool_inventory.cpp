@@ -1,5 +1,6 @@
 #include "platform/managed_tools.h"
 #include "platform/tool_inventory.h"
+#include "support/programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +16,6 @@ using Origin = kestrune::ToolStatus::Origin;
 namespace {
 
 // A stand-in program that prints the given text, whatever it is asked.
-void make_program(const QString &path, const QString &output, const QString &extra = {}) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    const QString script = u"#!/bin/sh\n"_s + extra + u"printf '%s\\n' '"_s + output + u"'\n"_s;
-    file.write(script.toUtf8());
-    file.close();
-    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
-}
-
 ToolStatus engine(const QString &version, Origin origin = Origin::Path) {
     ToolStatus status;
     status.name = u"yt-dlp"_s;
@@ -270,7 +261,8 @@ private Q_SLOTS:
             const QString place = program.section(u'/', 0, 0);
             const QString name = program.section(u'/', 1).section(u'=', 0, 0);
             const QString output = program.section(u'=', 1);
-            make_program((place == u"managed" ? managed() : on_path()) + u'/' + name, output);
+            write_answering_program((place == u"managed" ? managed() : on_path()) + u'/' + name,
+                                    output);
         }
         // PATH holds the row's programs and nothing else.
         qputenv("PATH", QFile::encodeName(on_path()));
@@ -300,7 +292,8 @@ private Q_SLOTS:
     // A program that never answers is ended at the time limit and counts as
     // one that does not run.
     void hanging_probe_is_ended() {
-        make_program(on_path() + u"/ffmpeg"_s, u"ffmpeg version 5"_s, u"/bin/sleep 600\n"_s);
+        write_answering_program(on_path() + u"/ffmpeg"_s, u"ffmpeg version 5"_s,
+                                u"/bin/sleep 600\n"_s);
         qputenv("PATH", QFile::encodeName(on_path()));
         ToolInventory::instance().set_probe_time_limit(1s);
         const ToolStatus status = ToolInventory::instance().ffmpeg();
@@ -312,10 +305,10 @@ private Q_SLOTS:
     // A probe answer is kept for the run; a changed file is asked again.
     void probe_is_cached_until_the_file_changes() {
         const QString program = managed() + u"/yt-dlp"_s;
-        make_program(program, u"2023.03.04"_s);
+        write_answering_program(program, u"2023.03.04"_s);
         ToolInventory &inventory = ToolInventory::instance();
         QCOMPARE(inventory.yt_dlp().version, u"2023.03.04"_s);
-        make_program(program, u"2026.08.19"_s, u"# a longer file\n"_s);
+        write_answering_program(program, u"2026.08.19"_s, u"# a longer file\n"_s);
         QCOMPARE(inventory.yt_dlp().version, u"2026.08.19"_s);
     }
 };
