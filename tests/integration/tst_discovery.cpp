@@ -2,6 +2,7 @@
 #include "classes/video_source.h"
 #include "fakes/fake_ytdlp.h"
 #include "fakes/local_http_server.h"
+#include "platform/channel_lister.h"
 #include "platform/diagnostics.h"
 #include "platform/failures.h"
 #include "platform/metadata_client.h"
@@ -68,6 +69,38 @@ private Q_SLOTS:
         QCOMPARE(source.video_titles_links, list);
         QCOMPARE(fake->calls(), QList<QStringList>{kestrune::YtDlpMetadataClient::listing_arguments(
                                     u"https://www.youtube.com/channel/UCchan/videos"_s)});
+    }
+
+    // yt-dlp pages through a long channel before its first entry; with -v
+    // it says so on standard error for every page, and that counts as life:
+    // a listing silent on standard output for longer than the limit, but
+    // still fetching pages, is read in full. One that says nothing at all is
+    // ended.
+    void listing_that_pages_for_long_is_read_in_full() {
+        QJsonArray paging;
+        for (int page = 1; page <= 8; ++page) {
+            paging.append(
+                err_step(u"[youtube:tab] UCslow: Downloading API JSON page %1"_s.arg(page)));
+            paging.append(QJsonObject{{u"sleep"_s, 0.5}});
+        }
+        paging.append(out_step(entry(u"aaaaaaaaaaa"_s, u"First"_s)));
+        paging.append(out_step(entry(u"bbbbbbbbbbb"_s, u"Second"_s)));
+        set_rules({rule(u"/channel/UCslow/videos"_s, paging),
+                   rule(u"/channel/UCmute/videos"_s, {QJsonObject{{u"hang"_s, true}}})});
+        // Four seconds of paging against a limit of two.
+        kestrune::YtDlpChannelLister lister(std::chrono::seconds(2));
+        QStringList ids;
+        lister.list_videos(u"UCslow"_s, [&](const QJsonObject &record) {
+            ids << record.value(u"videoId"_s).toString();
+        });
+        QCOMPARE(ids, (QStringList{u"aaaaaaaaaaa"_s, u"bbbbbbbbbbb"_s}));
+
+        try {
+            lister.list_videos(u"UCmute"_s, [](const QJsonObject &) {});
+            QFAIL("a silent listing was not ended");
+        } catch (const kestrune::EngineProblem &problem) {
+            QCOMPARE(problem.cause(), kestrune::FailureCause::EngineTimedOut);
+        }
     }
 
     void channel_failures_data() {
