@@ -120,11 +120,13 @@ void MainWindow::start_list_worker(GetListThread *thread,
             [this, thread](const VideoEntry &entry) { take_listed_video(thread, entry); });
     connect(thread->source.get(), &VideoSource::videoLeftOut, this,
             [this, thread] { take_left_out_video(thread); });
-    // The listing ends before the list is handled, so that the rebuild is
-    // the last word on the table.
+    // The last videos found go in, and the listing ends, before the list is
+    // handled.
     connect(thread, &GetListThread::finished, this, [this, thread] {
-        if (thread == listing_thread)
+        if (thread == listing_thread) {
+            add_listed_rows();
             end_listing();
+        }
     });
     connect(thread, &GetListThread::finished, this, handler);
     connect(thread, &GetListThread::finished, this, &MainWindow::enable_get_vid_list_button);
@@ -249,8 +251,12 @@ void MainWindow::stop_list_workers() {
 }
 
 void MainWindow::handle_video_list(const VideoList &list) {
-    video_entries = list;
-    populate_window_list();
+    // Rows the listing added as it went are the list already: a channel of
+    // thousands of videos is not built a second time.
+    if (listed_count == 0 || list != video_entries) {
+        video_entries = list;
+        populate_window_list();
+    }
     // A rejected text has had its message already.
     if (list.isEmpty() && !fetch_error_shown)
         statusBar()->showMessage(u"No videos found at this address."_s, 10000);
