@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace kestrune {
@@ -28,31 +30,56 @@ QString video_tag(const QString &link) {
 }
 
 QStringList distinct_file_names(const VideoList &entries, const FileNameRules &rules) {
-    QStringList names;
-    names.reserve(entries.size());
-    // The links seen under each name as the file system compares it: the
-    // same video listed twice is one download, not a clash.
-    QHash<QString, QSet<QString>> links_of;
-    const auto folded = [&rules](const QString &name) {
-        return rules.case_sensitivity == Qt::CaseInsensitive ? name.toCaseFolded() : name;
-    };
+    DistinctNames names(rules);
+    names.add(entries);
+    return names.names();
+}
+
+DistinctNames::DistinctNames(FileNameRules rules)
+    : rules_(std::move(rules)) {}
+
+QString DistinctNames::folded(const QString &name) const {
+    return rules_.case_sensitivity == Qt::CaseInsensitive ? name.toCaseFolded() : name;
+}
+
+void DistinctNames::give_suffix(qsizetype index) {
+    const QString suffix = u"_"_s + video_tag(links_.at(index));
+    QString name = plain_.at(index);
+    if (name.size() + suffix.size() > max_name_length) {
+        name.truncate(max_name_length - suffix.size());
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    names_[index] = name + suffix;
+}
+
+QList<qsizetype> DistinctNames::add(const VideoList &entries) {
+    const qsizetype first = names_.size();
+    QList<qsizetype> renamed;
     for (const VideoEntry &entry : entries) {
-        names.append(sanitize_filename(entry.title));
-        links_of[folded(names.constLast())].insert(entry.link);
-    }
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (links_of.value(folded(names.at(i))).size() < 2)
-            continue;
-        const QString suffix = u"_"_s + video_tag(entries.at(i).link);
-        QString name = names.at(i);
-        if (name.size() + suffix.size() > max_name_length) {
-            name.truncate(max_name_length - suffix.size());
-            if (!name.isEmpty() && name.back().isHighSurrogate())
-                name.chop(1);
+        const qsizetype index = names_.size();
+        plain_.append(sanitize_filename(entry.title));
+        links_.append(entry.link);
+        names_.append(plain_.constLast());
+        const QString key = folded(plain_.constLast());
+        // The same video listed twice is one download, not a clash.
+        QSet<QString> &links = links_of_[key];
+        const bool clashed = links.size() >= 2;
+        links.insert(entry.link);
+        QList<qsizetype> &sharing = entries_of_[key];
+        sharing.append(index);
+        if (clashed) {
+            give_suffix(index);
+        } else if (links.size() >= 2) {
+            // The first clash: every entry of the name takes its suffix.
+            for (const qsizetype other : std::as_const(sharing)) {
+                give_suffix(other);
+                if (other < first)
+                    renamed.append(other);
+            }
         }
-        names[i] = name + suffix;
     }
-    return names;
+    return renamed;
 }
 
 } // namespace kestrune

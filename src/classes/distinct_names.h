@@ -3,6 +3,9 @@
 #include "classes/naming.h"
 #include "classes/video_entry.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +22,32 @@ QString video_tag(const QString &link);
 // other stays exactly as it was.
 QStringList distinct_file_names(const VideoList &entries,
                                 const FileNameRules &rules = FileNameRules::native());
+
+// The same names for a list that grows, as a listing hands it over: each
+// entry's title is sanitised once, and adding entries costs what they add,
+// not the whole list again. names() always equals distinct_file_names() of
+// every entry added so far.
+class DistinctNames {
+public:
+    explicit DistinctNames(FileNameRules rules = FileNameRules::native());
+
+    // Adds the entries after those added before. Returns the indexes of
+    // entries added before whose name changed, because a new entry's title
+    // gives the same name for another video.
+    QList<qsizetype> add(const VideoList &entries);
+    const QStringList &names() const { return names_; }
+
+private:
+    QString folded(const QString &name) const;
+    void give_suffix(qsizetype index);
+
+    FileNameRules rules_;
+    QStringList plain_; // the sanitised titles
+    QStringList links_;
+    QStringList names_;
+    // By name as the file system compares it: the videos, and the entries.
+    QHash<QString, QSet<QString>> links_of_;
+    QHash<QString, QList<qsizetype>> entries_of_;
+};
 
 } // namespace kestrune

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/distinct_names.h"
 #include "classes/download_queue.h"
 #include "classes/progress_report.h"
 #include "classes/video_entry.h"
@@ -179,6 +180,8 @@ private:
     qsizetype listed_count = 0;
     qsizetype left_out_count = 0;
     QTimer listing_batch_timer;
+    // The file names of the rows the listing added, kept up as it goes.
+    kestrune::DistinctNames listing_names;
 
     void start_list_worker(GetListThread *thread, void (MainWindow::*handler)(const VideoList &));
     void release_finished_list_workers();

@@ -1,7 +1,6 @@
 // "Fetch": classifying the typed text, resolving a channel, and running the
 // list worker whose result fills the table.
 
-#include "classes/distinct_names.h"
 #include "classes/get_list_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
@@ -180,20 +179,17 @@ void MainWindow::add_listed_rows() {
     if (listed_count == 0) {
         video_entries.clear();
         populate_window_list();
+        listing_names = kestrune::DistinctNames();
     }
     const qsizetype first = video_entries.size();
     video_entries.append(listed_pending);
-    const QStringList names = kestrune::distinct_file_names(video_entries);
+    // Only the new titles are named; one that clashes with a video listed
+    // before gives that one a distinct name too.
+    const QList<qsizetype> renamed = listing_names.add(listed_pending);
+    row_names = listing_names.names();
     kestrune::CompletionSnapshot disk;
-    // A new video whose title clashes with one listed before gives that one
-    // a distinct name too.
-    for (qsizetype row = 0; row < first; ++row) {
-        if (names.at(row) != row_names.at(row)) {
-            row_names[row] = names.at(row);
-            rename_row(int(row), disk);
-        }
-    }
-    row_names = names;
+    for (const qsizetype row : renamed)
+        rename_row(int(row), disk);
     for (qsizetype i = first; i < video_entries.size(); ++i)
         append_video_row(i, disk);
     listed_count += listed_pending.size();

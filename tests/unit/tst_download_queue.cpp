@@ -195,6 +195,32 @@ private Q_SLOTS:
         QCOMPARE(kestrune::distinct_file_names(entries, rules), names);
         QCOMPARE(kestrune::video_tag(u"https://127.0.0.1/clip.mp4"_s).size(), 11);
     }
+
+    // A listing hands the entries over in batches: split anywhere, the names
+    // come out the same, and every earlier entry whose name changed is
+    // reported.
+    void distinct_names_grow_as_listed_data() { distinct_file_names_data(); }
+
+    void distinct_names_grow_as_listed() {
+        QFETCH(VideoList, entries);
+        QFETCH(bool, windows);
+        QFETCH(QStringList, names);
+        const auto rules =
+            windows ? kestrune::FileNameRules::windows() : kestrune::FileNameRules::posix();
+        for (qsizetype split = 0; split <= entries.size(); ++split) {
+            kestrune::DistinctNames growing(rules);
+            QVERIFY(growing.add(entries.first(split)).isEmpty());
+            const QStringList before = growing.names();
+            const QList<qsizetype> renamed = growing.add(entries.sliced(split));
+            QCOMPARE(growing.names(), names);
+            QList<qsizetype> changed;
+            for (qsizetype i = 0; i < split; ++i) {
+                if (before.at(i) != names.at(i))
+                    changed.append(i);
+            }
+            QCOMPARE(renamed, changed);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDownloadQueue)
