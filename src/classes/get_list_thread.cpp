@@ -87,9 +87,8 @@ void GetListThread::work() {
         report(failure.describe(), kestrune::listing_failure_message(failure));
     } catch (const kestrune::EngineProblem &failure) {
         kestrune::UserMessage message = kestrune::listing_failure_message(failure);
-        report(failure.describe(), failure.cause() == kestrune::FailureCause::NoConnection
-                                       ? message
-                                       : with_likely_cause(message));
+        report(failure.describe(),
+               kestrune::tools_may_explain(failure.cause()) ? with_likely_cause(message) : message);
     } catch (const kestrune::Failure &failure) {
         report(failure.describe(), with_likely_cause(kestrune::listing_failure_message(failure)));
     } catch (const std::exception &failure) {

@@ -68,6 +68,10 @@ FailureCause failure_cause(const QString &error_line) {
     return FailureCause::Other;
 }
 
+bool tools_may_explain(FailureCause cause) {
+    return cause != FailureCause::NoConnection;
+}
+
 QString cause_text(FailureCause cause) {
     switch (cause) {
     case FailureCause::Unavailable:

@@ -23,6 +23,10 @@ enum class FailureCause {
 
 FailureCause failure_cause(const QString &error_line);
 
+// Whether the state of the tools (an old yt-dlp, no JavaScript runtime) can
+// explain a failure of this cause: not a connection that failed.
+bool tools_may_explain(FailureCause cause);
+
 // The plain sentence for a cause; empty for AddressRejected and Other, whose
 // words depend on where the failure is shown.
 QString cause_text(FailureCause cause);

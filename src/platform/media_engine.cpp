@@ -1,7 +1,6 @@
 #include "platform/media_engine.h"
 
 #include "platform/download_failure_text.h"
-#include "platform/failure_cause.h"
 #include "platform/program_locator.h"
 
 #include <QCryptographicHash>
@@ -246,11 +245,7 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     QString reason = readable_download_failure(failure);
     if (result.outcome == YtDlpResult::Outcome::TimedOut && result.error_lines.isEmpty())
         reason = u"yt-dlp stopped answering and was ended."_s;
-    // An old engine is no likely cause of a connection that failed.
-    const bool no_connection =
-        !result.error_lines.isEmpty() &&
-        failure_cause(result.error_lines.constLast()) == FailureCause::NoConnection;
-    if (!result.likely_cause.isEmpty() && !no_connection)
+    if (!result.likely_cause.isEmpty())
         reason += u' ' + result.likely_cause;
     return {DownloadOutcome::Kind::Failed, reason};
 }

@@ -257,13 +257,9 @@ void ToolInstaller::install(ManagedTool tool) {
         fail(u"Cannot create the folder "_s + QDir::toNativeSeparators(directory_) + u"."_s);
         return;
     }
-    download_ = std::make_unique<QTemporaryFile>(
-        QDir(directory_).filePath(u"."_s + installed_tool_name(tool) + u"-XXXXXX.download"_s));
-    if (!download_->open()) {
-        fail(u"Cannot write in the folder "_s + QDir::toNativeSeparators(directory_) + u": "_s +
-             download_->errorString() + u"."_s);
+    download_ = temporary_file(u".download"_s);
+    if (!download_)
         return;
-    }
 
     release_url_.clear();
     Q_EMIT stageChanged(u"Looking for the newest release of "_s + tool_display_name(tool) + u"…"_s);
@@ -395,13 +391,9 @@ void ToolInstaller::asset_arrived() {
         return;
     }
 
-    program_ = std::make_unique<QTemporaryFile>(
-        QDir(directory_).filePath(u"."_s + installed_tool_name(tool_) + u"-XXXXXX.part"_s));
-    if (!program_->open()) {
-        fail(u"Cannot write in the folder "_s + QDir::toNativeSeparators(directory_) + u": "_s +
-             program_->errorString() + u"."_s);
+    program_ = temporary_file(u".part"_s);
+    if (!program_)
         return;
-    }
     program_->close();
     Q_EMIT stageChanged(u"Unpacking "_s + files_.asset + u"…"_s);
     stop_unpacking_ = std::make_shared<std::atomic_bool>(false);
@@ -454,6 +446,16 @@ void ToolInstaller::cancel() {
     } else if (stop_unpacking_) {
         *stop_unpacking_ = true;
     }
+}
+
+std::unique_ptr<QTemporaryFile> ToolInstaller::temporary_file(const QString &ending) {
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir(directory_).filePath(u"."_s + installed_tool_name(tool_) + u"-XXXXXX"_s + ending));
+    if (file->open())
+        return file;
+    fail(u"Cannot write in the folder "_s + QDir::toNativeSeparators(directory_) + u": "_s +
+         file->errorString() + u"."_s);
+    return nullptr;
 }
 
 void ToolInstaller::fail(const QString &reason) {

@@ -131,6 +131,9 @@ private:
     void unpacked();
     void put_in_place(const QString &file);
     void fail(const QString &reason);
+    // An open temporary file in the tools folder, named after the tool with
+    // the ending; nothing, after fail() has said why, when none can be made.
+    std::unique_ptr<QTemporaryFile> temporary_file(const QString &ending);
     void finish();
     QString target_path() const;
     // Why a reply failed, or empty when it brought the file.

@@ -1,6 +1,7 @@
 #include "platform/ytdlp_runner.h"
 
 #include "platform/engine_guard.h"
+#include "platform/failure_cause.h"
 #include "platform/program_locator.h"
 #include "platform/tool_inventory.h"
 #include "platform/ytdlp_output.h"
@@ -285,7 +286,10 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     } else {
         result.outcome = Outcome::Failed;
     }
-    if (result.outcome == Outcome::Failed && program_.isEmpty())
+    // An old engine is no likely cause of a connection that failed.
+    if (result.outcome == Outcome::Failed && program_.isEmpty() &&
+        (result.error_lines.isEmpty() ||
+         tools_may_explain(failure_cause(result.error_lines.constLast()))))
         result.likely_cause = ToolInventory::instance().likely_failure_cause();
     return result;
 }
