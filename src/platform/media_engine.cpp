@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace kestrune {
@@ -57,6 +59,21 @@ QString give_final_names(const StemParts &stem, const QString &staging) {
     if (!named)
         return u"yt-dlp ended without error but left no finished file."_s;
     return {};
+}
+
+// yt-dlp extracts audio straight into its final name inside the unfinished
+// folder, and on the next run takes an extraction cut short there for a
+// finished one and moves it out. Only what yt-dlp resumes by design (.part,
+// .ytdl) is kept from an earlier run of an audio-only download; the rest is
+// fetched or made again.
+void drop_cut_extraction(const StemParts &stem, const QString &staging) {
+    const QDir folder(QDir(stem.directory.isEmpty() ? u"."_s : stem.directory)
+                          .filePath(UNFINISHED_FOLDER.toString()));
+    for (const QString &entry :
+         folder.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!unfinished(entry))
+            QFile::remove(folder.filePath(entry));
+    }
 }
 
 } // namespace
@@ -211,6 +228,11 @@ DownloadOutcome MediaEngine::download(const QString &url) {
                                                    QDir::toNativeSeparators(stem.directory))};
     }
     runner_.set_working_directory(stem.directory);
+    const bool extracts_audio =
+        std::any_of(options_.postprocessors.cbegin(), options_.postprocessors.cend(),
+                    [](const PostProcessor &step) { return step.key == u"FFmpegExtractAudio"; });
+    if (extracts_audio)
+        drop_cut_extraction(stem, staging_name(stem.name));
 
     runner_.set_standard_input(standard_input);
     const YtDlpResult result = runner_.run(arguments, [this](const QByteArray &line) {

@@ -274,6 +274,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 300'000);
         QCOMPARE(window->model->item(0, 3)->text(), u"Complete"_s);
         QCOMPARE(entries_of(out.path()), QStringList{u"Long.mp3"_s});
+        // The whole ten minutes, not the extraction that was cut short.
+        QProcess ffprobe;
+        ffprobe.start(u"ffprobe"_s,
+                      {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format=duration"_s, u"-of"_s,
+                       u"csv=p=0"_s, QDir(out.path()).filePath(u"Long.mp3"_s)});
+        QVERIFY(ffprobe.waitForFinished(60'000));
+        const double seconds = ffprobe.readAllStandardOutput().trimmed().toDouble();
+        QVERIFY2(seconds > 590, qPrintable(QString::number(seconds)));
     }
 
     // Through the "Download" button: the failure shows in the row.
