@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <utility>
 
@@ -56,27 +55,32 @@ void DistinctNames::give_suffix(qsizetype index) {
 QList<qsizetype> DistinctNames::add(const VideoList &entries) {
     const qsizetype first = names_.size();
     QList<qsizetype> renamed;
+    const auto give_suffix_to = [&](qsizetype index) {
+        give_suffix(index);
+        if (index < first)
+            renamed.append(index);
+    };
     for (const VideoEntry &entry : entries) {
         const qsizetype index = names_.size();
         plain_.append(sanitize_filename(entry.title));
         links_.append(entry.link);
         names_.append(plain_.constLast());
-        const QString key = folded(plain_.constLast());
-        // The same video listed twice is one download, not a clash.
-        QSet<QString> &links = links_of_[key];
-        const bool clashed = links.size() >= 2;
-        links.insert(entry.link);
-        QList<qsizetype> &sharing = entries_of_[key];
-        sharing.append(index);
-        if (clashed) {
+        Sharing &sharing = sharing_[folded(plain_.constLast())];
+        if (sharing.first < 0) {
+            sharing.first = index;
+        } else if (sharing.clashed) {
             give_suffix(index);
-        } else if (links.size() >= 2) {
+        } else if (links_.at(sharing.first) == entry.link) {
+            // The same video listed twice is one download, not a clash.
+            sharing.others.append(index);
+        } else {
             // The first clash: every entry of the name takes its suffix.
-            for (const qsizetype other : std::as_const(sharing)) {
-                give_suffix(other);
-                if (other < first)
-                    renamed.append(other);
-            }
+            sharing.clashed = true;
+            give_suffix_to(sharing.first);
+            for (const qsizetype other : std::as_const(sharing.others))
+                give_suffix_to(other);
+            sharing.others.clear();
+            give_suffix(index);
         }
     }
     return renamed;

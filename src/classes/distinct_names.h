@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -45,9 +44,15 @@ private:
     QStringList plain_; // the sanitised titles
     QStringList links_;
     QStringList names_;
-    // By name as the file system compares it: the videos, and the entries.
-    QHash<QString, QSet<QString>> links_of_;
-    QHash<QString, QList<qsizetype>> entries_of_;
+    // The entries that share one name as the file system compares it. Most
+    // names have one entry, so a clash costs its bookkeeping only when it
+    // happens, and naming a long list allocates little per entry.
+    struct Sharing {
+        qsizetype first = -1;    // the first entry of the name, once there is one
+        QList<qsizetype> others; // later entries of the same video, before a clash
+        bool clashed = false;    // two different videos have the name
+    };
+    QHash<QString, Sharing> sharing_;
 };
 
 } // namespace kestrune

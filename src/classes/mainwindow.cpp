@@ -6,19 +6,20 @@
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
 #include "classes/tools_dialog.h"
+#include "classes/video_table_model.h"
 #include "platform/app_paths.h"
 #include "ui_about.h"
 #include "ui_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QProgressBar>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
@@ -43,7 +44,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionTools, &QAction::triggered, this, &MainWindow::showToolsDialog);
     connect(ui->downloadSelectedVidsButton, &QPushButton::clicked, this, &MainWindow::dl_vids);
 
-    model = std::make_unique<QStandardItemModel>();
+    model = std::make_unique<VideoTableModel>();
 
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
     connect(ui->getVidListButton, &QPushButton::clicked, this, &MainWindow::show_vid_list);

@@ -115,6 +115,8 @@ private:
     void rename_row(int row, kestrune::CompletionSnapshot &disk);
     // The column widths, Select All and "Download" after rows came or went.
     void fit_table_view();
+    // The width a column's widest texts and its header ask for.
+    int content_width(int column) const;
 
     // Set while Select All changes many rows, so that the "Download" state is
     // worked out once at the end instead of after each of the changes.
@@ -230,7 +232,7 @@ public:
     std::unique_ptr<QDialog> about_dialog;
     std::unique_ptr<Ui_aboutDialog> about_ui;
     VideoList video_entries;
-    QMap<QString, QString> dl_path_correspondences;
+    QHash<QString, QString> dl_path_correspondences;
     std::unique_ptr<QStandardItemModel> model;
     SettingsManager *settings_manager = nullptr;
     QCheckBox *selectAllCheckBox = nullptr;

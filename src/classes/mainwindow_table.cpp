@@ -3,12 +3,14 @@
 // "Download" state, the context menu and the window width.
 
 #include "classes/checkbox.h"
+#include "classes/column_fit.h"
 #include "classes/distinct_names.h"
 #include "classes/download_thread.h"
 #include "classes/engine_options.h"
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
 #include "classes/settings_manager.h"
+#include "classes/video_table_model.h"
 #include "ui_form.h"
 
 #include <QAction>
@@ -31,16 +33,16 @@ using kestrune::DownloadState;
 
 namespace {
 
-constexpr int CHECK_COLUMN = 0;
-constexpr int TITLE_COLUMN = 1;
-constexpr int LINK_COLUMN = 2;
-constexpr int PROGRESS_COLUMN = 3;
+constexpr int CHECK_COLUMN = video_columns::CHECK;
+constexpr int TITLE_COLUMN = video_columns::TITLE;
+constexpr int LINK_COLUMN = video_columns::LINK;
+constexpr int PROGRESS_COLUMN = video_columns::PROGRESS;
 // Room for a readable bar and "Cancelled".
 constexpr int MIN_PROGRESS_WIDTH = 120;
+// How many of a column's widest-looking texts are measured to fit it.
+constexpr int WIDTH_CANDIDATES = 16;
 
 const Qt::ItemFlags LOCKED_CHECK_FLAGS = Qt::ItemIsSelectable | Qt::ItemIsUserTristate;
-// Titles, links and progress are shown, never edited.
-const Qt::ItemFlags TEXT_FLAGS = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 
 // What a row's "Progress" cell says, and whether the row is finished.
 struct RowLook {
@@ -79,7 +81,7 @@ void dress(QStandardItem *check, QStandardItem *title, QStandardItem *link, QSta
                 check->setData(int(Qt::Unchecked), Qt::CheckStateRole);
             }
         }
-        const QBrush grey(QColor::fromString(u"grey"));
+        static const QBrush grey(QColor::fromString(u"grey"));
         for (QStandardItem *item : {check, title, link})
             item->setForeground(grey);
     }
@@ -120,6 +122,12 @@ void MainWindow::set_up_table_view() {
     // Long titles are shortened in the middle, where the tool tip holds them
     // whole, so that the tick boxes and the progress stay in view.
     view->setTextElideMode(Qt::ElideMiddle);
+    // All rows are one line and the progress column measures every row as
+    // if it showed its icon, so the first row's height holds for all. A view
+    // that measures rows one by one re-measured a row on every change of
+    // any of its cells: a press of Download or Select All on thousands of
+    // rows spent most of its time laying out titles.
+    view->setUniformRowHeights(true);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->installEventFilter(new SpaceTicksRow(view, [this] { return toggle_current_row(); }));
@@ -163,6 +171,8 @@ void MainWindow::populate_window_list() {
     row_keys.clear();
     row_keys.reserve(video_entries.size());
     rows_of_key.clear();
+    rows_of_key.reserve(video_entries.size());
+    dl_path_correspondences.reserve(dl_path_correspondences.size() + video_entries.size());
     tick_anchor_row = -1;
 
     for (qsizetype i = 0; i < video_entries.size(); ++i)
@@ -170,9 +180,26 @@ void MainWindow::populate_window_list() {
     fit_table_view();
 }
 
+int MainWindow::content_width(int column) const {
+    const QTreeView *view = ui->treeView;
+    int width = view->header()->sectionSizeHint(column);
+    // Titles and links are read from the list the rows were made of, which
+    // is cheaper than asking the model for thousands of texts.
+    const auto text_of = [this, column](int row) {
+        if (row < video_entries.size() && column == TITLE_COLUMN)
+            return video_entries.at(row).title;
+        if (row < video_entries.size() && column == LINK_COLUMN)
+            return video_entries.at(row).link;
+        return model->item(row, column)->text();
+    };
+    const QList<int> rows = kestrune::widest_rows(model->rowCount(), text_of, WIDTH_CANDIDATES);
+    for (const int row : rows)
+        width = std::max(width, view->sizeHintForIndex(model->index(row, column)).width());
+    return width;
+}
+
 void MainWindow::fit_table_view() {
     QTreeView *view = ui->treeView;
-    view->expandAll();
     view->show();
     install_check_box_delegate();
     QHeaderView *header = view->header();
@@ -180,10 +207,16 @@ void MainWindow::fit_table_view() {
     // fit their contents.
     header->setStretchLastSection(false);
     header->setSectionResizeMode(TITLE_COLUMN, QHeaderView::Stretch);
-    for (const int column : {CHECK_COLUMN, LINK_COLUMN, PROGRESS_COLUMN})
-        view->resizeColumnToContents(column);
+    {
+        // Every tick box is alike, so the rows in view tell the width of all.
+        const int precision = header->resizeContentsPrecision();
+        header->setResizeContentsPrecision(0);
+        view->resizeColumnToContents(CHECK_COLUMN);
+        header->setResizeContentsPrecision(precision);
+    }
+    view->setColumnWidth(LINK_COLUMN, content_width(LINK_COLUMN));
     view->setColumnWidth(PROGRESS_COLUMN,
-                         std::max(view->columnWidth(PROGRESS_COLUMN), MIN_PROGRESS_WIDTH));
+                         std::max(content_width(PROGRESS_COLUMN), MIN_PROGRESS_WIDTH));
     // Setting even the same sheet again re-polishes the view and throws away
     // its row layout, which for thousands of rows is the dearest part of a
     // rebuild; the sheet never changes, so it is set once.
@@ -236,13 +269,10 @@ void MainWindow::append_video_row(qsizetype index, kestrune::CompletionSnapshot 
     const VideoEntry &entry = video_entries.at(index);
     auto *check = new QStandardItem();
     check->setCheckable(true);
+    // The model keeps these read-only and gives the title its tool tip.
     auto *title = new QStandardItem(entry.title);
-    title->setFlags(TEXT_FLAGS);
-    title->setToolTip(entry.title);
     auto *link = new QStandardItem(entry.link);
-    link->setFlags(TEXT_FLAGS);
     auto *progress = new QStandardItem();
-    progress->setFlags(TEXT_FLAGS);
 
     const DownloadKey key{entry.link,
                           kestrune::target_path_stem(table_directory, row_names.at(index))};
@@ -411,10 +441,7 @@ void MainWindow::autoAdjustWindowWidth() {
         if (view->isColumnHidden(column))
             continue;
         // The title stretches to what is left, so its own wish is asked.
-        const QAbstractItemView *items = view;
-        total += column == TITLE_COLUMN ? std::max(items->sizeHintForColumn(column),
-                                                   view->header()->sectionSizeHint(column))
-                                        : view->columnWidth(column);
+        total += column == TITLE_COLUMN ? content_width(column) : view->columnWidth(column);
     }
     // The scroll bar counts three times whether it is shown or not: room for
     // it and a margin on either side.

@@ -99,12 +99,16 @@ FileNameRules FileNameRules::native() {
 QString sanitize_filename(const QString &title, const FileNameRules &rules) {
     QString name = title.trimmed();
     name.replace(u' ', u'_');
-    name.removeIf([](QChar c) { return removed_characters.contains(c); });
+    name.removeIf([](QChar c) {
+        // Every removed character is ASCII; most titles are mostly letters.
+        return c.unicode() < 0x80 && removed_characters.contains(c);
+    });
     name.truncate(code_point_prefix_length(name, max_code_points));
     name.truncate(fitting_prefix_length(name, rules.max_name_length - NAME_SUFFIX_RESERVE, rules));
-    const QString upper = name.toUpper();
-    if (std::find(reserved_filenames.begin(), reserved_filenames.end(), upper) !=
-        reserved_filenames.end())
+    const bool reserved = std::any_of(
+        reserved_filenames.begin(), reserved_filenames.end(),
+        [&name](QStringView device) { return name.compare(device, Qt::CaseInsensitive) == 0; });
+    if (reserved)
         name += u'_';
     return name;
 }

@@ -20,6 +20,11 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // Every row is as tall as one whose cell shows an icon, so the view may
+    // take all rows to be as tall as the first one. Without that, each change
+    // to a cell made the view measure the whole row again, text layout
+    // included, which made ticking or queueing thousands of rows slow.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -39,6 +39,27 @@ private Q_SLOTS:
             QCOMPARE(value.value_or(-1), percent);
     }
 
+    // Every row is as tall as one that shows an icon, whatever its cell
+    // says, so a view may take the first row's height for all and no icon is
+    // cut off.
+    void every_text_asks_for_one_height() {
+        QStandardItemModel model(0, 1);
+        const QStringList texts{u"Complete"_s, u"Failed"_s, u"Queued"_s, u"45.3 %"_s, QString()};
+        for (const QString &text : texts)
+            model.appendRow(new QStandardItem(text));
+        QTreeView view;
+        view.setModel(&model);
+        ProgressDelegate delegate;
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+        const int height = delegate.sizeHint(option, model.index(0, 0)).height();
+        QVERIFY(height >= icon);
+        for (int row = 1; row < texts.size(); ++row)
+            QCOMPARE(delegate.sizeHint(option, model.index(row, 0)).height(), height);
+    }
+
     // A report fills the left share of the cell with the bar colour and leaves
     // the rest unfilled.
     void paints_a_bar_filled_to_the_share() {

@@ -244,13 +244,17 @@ private Q_SLOTS:
 
     void window_width_fitted_to_the_table_data() {
         QTest::addColumn<int>("title_length");
+        QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("capped");
-        QTest::addRow("fits") << 5 << false;
-        QTest::addRow("capped") << 400 << true;
+        QTest::addRow("fits") << 5 << 1 << false;
+        QTest::addRow("capped") << 400 << 1 << true;
+        // Far below the rows a view samples when it fits a column.
+        QTest::addRow("widest title far down") << 60 << 3000 << false;
     }
 
     void window_width_fitted_to_the_table() {
         QFETCH(int, title_length);
+        QFETCH(int, rows);
         QFETCH(bool, capped);
         // This test runs on a 2731-pixel-wide screen (see main), so the cap
         // is 1365.5 and the window can grow past its minimum size.
@@ -259,16 +263,22 @@ private Q_SLOTS:
         window.reinit_model();
         // Not shown: a shown view stretches its last column to the new width
         // at once, which would hide the widths that the fitting used.
-        window.video_entries = entries_for({QString(title_length, u'W')});
+        QStringList titles;
+        for (int row = 0; row < rows - 1; ++row)
+            titles.append(u"short %1"_s.arg(row));
+        const int widest = rows * 5 / 6;
+        titles.insert(widest, QString(title_length, u'W'));
+        window.video_entries = entries_for(titles);
         window.populate_window_list();
 
         const QTreeView *view = window.ui->treeView;
         int total = -1; // a plain viewport has no size hint
         for (int column : {0, 2, 3})
             total += view->columnWidth(column);
-        // The title stretches into whatever is left, so its wish counts.
-        const QAbstractItemView *items = view;
-        total += std::max(items->sizeHintForColumn(1), view->header()->sectionSizeHint(1));
+        // The title stretches into whatever is left, so the wish of its
+        // widest text counts.
+        total += std::max(view->sizeHintForIndex(window.model->index(widest, 1)).width(),
+                          view->header()->sectionSizeHint(1));
         total += 3 * view->verticalScrollBar()->width() + 2 * view->frameWidth();
         QVERIFY(total > window.minimumSizeHint().width());
         QCOMPARE(total > 1365, capped);
@@ -287,8 +297,8 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(view->textElideMode(), Qt::ElideMiddle);
         for (int column : {1, 2, 3})
-            QVERIFY(!(window.model->item(0, column)->flags() & Qt::ItemIsEditable));
-        QCOMPARE(window.model->item(0, 1)->toolTip(), title);
+            QVERIFY(!(window.model->index(0, column).flags() & Qt::ItemIsEditable));
+        QCOMPARE(window.model->index(0, 1).data(Qt::ToolTipRole).toString(), title);
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
