@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <array>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace kestrune {
@@ -71,6 +75,33 @@ qsizetype fitting_prefix_length(const QString &name, qsizetype limit, const File
 
 bool starts_hidden(QStringView name) {
     return name.startsWith(u'.');
+}
+
+// Calls `take` with the name of every entry of `directory` but "." and "..":
+// every kind of entry, hidden ones and broken links included. The directory
+// is opened by name, never turned into a pattern, so a directory such as
+// "Videos [HD]" is listed like any other.
+template <typename Take> void for_each_entry_name(const QString &directory, Take &&take) {
+#ifdef Q_OS_UNIX
+    // Read directly: QDirIterator makes a QFileInfo of every entry, which
+    // for a folder of thousands of files was most of the time a rebuild of
+    // the table or a Select All took.
+    DIR *dir = opendir(QFile::encodeName(directory).constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        take(QFile::decodeName(name));
+    }
+    closedir(dir);
+#else
+    QDirIterator it(directory,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        take(it.nextFileInfo().fileName());
+#endif
 }
 
 } // namespace
@@ -143,17 +174,11 @@ const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(const QString 
         return *found;
 
     Listing listing;
-    // The directory is opened by name, never turned into a pattern, so a
-    // directory such as "Videos [HD]" is listed like any other. Every kind of
-    // entry counts, hidden and broken links included.
-    QDirIterator it(directory.isEmpty() ? u"."_s : directory,
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        QString name = it.nextFileInfo().fileName();
+    for_each_entry_name(directory.isEmpty() ? u"."_s : directory, [&](QString name) {
         // The engine's own working folder is no download, whatever title
         // the pattern is made of (an empty title matches every hidden name).
         if (name.compare(UNFINISHED_FOLDER, rules_.case_sensitivity) == 0)
-            continue;
+            return;
         if (rules_.case_sensitivity == Qt::CaseInsensitive)
             name = name.toCaseFolded();
         const bool hidden = starts_hidden(name);
@@ -166,7 +191,7 @@ const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(const QString 
             }
         }
         listing.names.append(std::move(name));
-    }
+    });
     std::sort(listing.names.begin(), listing.names.end());
     std::sort(listing.unfinished.begin(), listing.unfinished.end());
     return *listings_.insert(directory, std::move(listing));
