@@ -32,8 +32,13 @@ using namespace Qt::StringLiterals;
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
     // From the compiled resource: an icon file beside the program would go
-    // through every image plugin at each start.
-    setWindowIcon(QIcon(u":/images/icon.png"_s));
+    // through every image plugin at each start. Only the sizes a title bar or
+    // task bar shows: decoding the 500-pixel artwork took longer than
+    // building the rest of the window.
+    QIcon icon;
+    for (int side : {16, 32, 48, 64, 128})
+        icon.addFile(u":/images/icon-%1.png"_s.arg(side), QSize(side, side));
+    setWindowIcon(icon);
 
     ui = std::make_unique<Ui_MainWindow>();
     ui->setupUi(this);

@@ -181,6 +181,17 @@ private Q_SLOTS:
         QVERIFY(fetch->isEnabled());
     }
 
+    void window_icon_has_every_small_size() {
+        MainWindow window;
+        const QIcon icon = window.windowIcon();
+        QVERIFY(!icon.isNull());
+        for (const int side : {16, 32, 48, 64, 128}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(side, side)),
+                     qPrintable(QString::number(side)));
+            QCOMPARE(icon.pixmap(QSize(side, side)).size(), QSize(side, side));
+        }
+    }
+
     void about_dialog_is_built_once_and_closes_on_ok() {
         MainWindow window;
         window.reinit_model();
