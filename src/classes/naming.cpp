@@ -131,8 +131,14 @@ QString sanitize_filename(const QString &title, const FileNameRules &rules) {
     QString name = title.trimmed();
     name.replace(u' ', u'_');
     name.removeIf([](QChar c) {
-        // Every removed character is ASCII; most titles are mostly letters.
-        return c.unicode() < 0x80 && removed_characters.contains(c);
+        // Every removed character is ASCII, and each title has many characters.
+        static const std::array<bool, 0x80> removed = [] {
+            std::array<bool, 0x80> table{};
+            for (const QChar each : removed_characters)
+                table[each.unicode()] = true;
+            return table;
+        }();
+        return c.unicode() < 0x80 && removed[c.unicode()];
     });
     name.truncate(code_point_prefix_length(name, max_code_points));
     name.truncate(fitting_prefix_length(name, rules.max_name_length - NAME_SUFFIX_RESERVE, rules));
