@@ -7,7 +7,8 @@
 // And what one progress report costs with the full table against a table of
 // three rows (it must not grow with the table), beside the way reports were
 // first written (a fresh item per report in a view that fits its contents).
-// Usage: bench_table [rows] [--no-baseline] [--quick]; 5000 rows by default.
+// Usage: bench_table [rows] [--no-baseline] [--quick]; 5000 rows by default;
+// the literal algorithm is measured on the first 1,000 of them.
 // --quick (the CTest run) takes fewer rows and runs, skips the literal
 // algorithm, and fails only on a gross miss: twice a target.
 
@@ -311,9 +312,21 @@ int main(int argc, char *argv[]) {
     if (!baseline)
         return 0;
 
-    // The literal algorithm runs once: at full size it takes minutes.
-    std::printf("measuring the literal algorithm (slow)...\n");
+    // The literal algorithm lists the whole directory three times per row, so
+    // at full size it runs for a quarter of an hour. It runs once, on the first
+    // rows only (the directory stays as large), against ours on the same rows.
+    const int literal_rows = std::min(rows, 1000);
+    std::printf("measuring the literal algorithm on %d rows (slow)...\n", literal_rows);
     std::fflush(stdout);
+    window.video_entries = first_rows(entries, literal_rows);
+    const double ours_small_rebuild =
+        interleaved_medians(runs, {[&] { window.populate_window_list(); }})[0];
+    bool small_tick = !select_all->isChecked();
+    const double ours_small_select = interleaved_medians(runs, {[&] {
+                                                             select_all->setChecked(small_tick);
+                                                             small_tick = !small_tick;
+                                                         }})[0];
+    select_all->setChecked(false);
     const double literal_rebuild =
         time_once([&] { literal_populate_window_list(window, directory); });
     QObject::disconnect(window.model.get(), &QStandardItemModel::itemChanged, &window,
@@ -322,11 +335,13 @@ int main(int argc, char *argv[]) {
                      [&window] { literal_update_download_button_state(window); });
     const double literal_select = time_once([&] { literal_select_all(window, true); });
 
-    std::printf("rebuild:    literal %10.1f ms   literal/ours %7.1fx (target >= 50x: %s)\n",
-                literal_rebuild, literal_rebuild / ours_rebuild,
-                verdict(literal_rebuild >= 50 * ours_rebuild));
-    std::printf("select all: literal %10.1f ms   literal/ours %7.1fx (target >= 50x: %s)\n",
-                literal_select, literal_select / ours_select,
-                verdict(literal_select >= 50 * ours_select));
+    std::printf("rebuild:    literal %10.1f ms   ours %8.1f ms   literal/ours %7.1fx "
+                "(target >= 50x: %s)\n",
+                literal_rebuild, ours_small_rebuild, literal_rebuild / ours_small_rebuild,
+                verdict(literal_rebuild >= 50 * ours_small_rebuild));
+    std::printf("select all: literal %10.1f ms   ours %8.1f ms   literal/ours %7.1fx "
+                "(target >= 50x: %s)\n",
+                literal_select, ours_small_select, literal_select / ours_small_select,
+                verdict(literal_select >= 50 * ours_small_select));
     return 0;
 }
