@@ -1,8 +1,8 @@
 // How long Kestrune takes from the start of its process until its window has
 // painted for the first time, against a bare Qt window with a tree view and a
 // four-column model (the baseline) started the same way in the same run.
-// Each start is a fresh child process; the two kinds take turns, and the
-// medians are compared.
+// Each start is a fresh child process; the two kinds take turns, each going
+// first in every other round, and the medians are compared.
 // Usage: bench_startup [rounds]; 15 rounds by default. Runs on whatever
 // platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
 
@@ -117,8 +117,16 @@ int main(int argc, char *argv[]) {
     std::vector<double> bare;
     std::vector<double> ours;
     for (int round = 0; round < rounds; ++round) {
-        bare.push_back(start(u"--bare"_s));
-        ours.push_back(start(u"--kestrune"_s));
+        // Which kind goes first changes every round: on this machine every
+        // second start of a process ran markedly slower, and a fixed order
+        // gave all the slow starts to one kind.
+        if (round % 2 == 0) {
+            bare.push_back(start(u"--bare"_s));
+            ours.push_back(start(u"--kestrune"_s));
+        } else {
+            ours.push_back(start(u"--kestrune"_s));
+            bare.push_back(start(u"--bare"_s));
+        }
     }
     const double bare_ms = median(bare);
     const double ours_ms = median(ours);
