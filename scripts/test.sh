@@ -28,13 +28,25 @@ cmake --build "$build" --target kestrune "${programs[@]}"
 
 # The release program, built the way distributions and Qt Creator build it:
 # Ninja, in a folder outside the source tree (one per clone, kept for the next
-# run). The package test makes its .deb from this tree.
+# run). The package test makes its .deb from this tree. The two table and
+# queue benchmarks are built there too: their ratios compare our code with
+# Qt's, which only means something when both are optimised alike.
 release="${TMPDIR:-/tmp}/kestrune-release-$(printf '%s' "$root" | md5sum | cut -c1-12)"
+quick_benches=(bench_table bench_downloads)
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$release" --target kestrune
+      -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
+cmake --build "$release" --target kestrune "${quick_benches[@]}"
 export KESTRUNE_PACKAGE_BUILD_DIR="$release"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --label-exclude "$excluded" -j "$(nproc)"
+
+# Quick runs of the benchmarks, alone on the machine after the tests: they
+# print their ratios and fail only on a gross miss (twice a target), so a
+# regression such as a rebuild several times dearer cannot land unseen while a
+# busy machine cannot block a landing.
+for bench in "${quick_benches[@]}"; do
+    echo "== $bench --quick"
+    "$release/bench/$bench" --quick
+done
