@@ -212,7 +212,7 @@ void MainWindow::dropEvent(QDropEvent *event) {
 void MainWindow::reinit_model() {
     model->clear();
     row_keys.clear();
-    row_names.clear();
+    row_names = kestrune::DistinctNames();
     rows_of_key.clear();
     rootItem = model->invisibleRootItem();
     model->setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});

@@ -122,9 +122,10 @@ private:
     // worked out once at the end instead of after each of the changes.
     bool bulk_check_change = false;
     // The download each row of the current table stands for, row by row,
-    // and the file name and directory its stem was made of.
+    // and the file name and directory its stem was made of. The names are
+    // kept up as a listing adds rows, so a batch names only its own titles.
     QList<kestrune::DownloadKey> row_keys;
-    QStringList row_names;
+    kestrune::DistinctNames row_names;
     QString table_directory;
     // Gives every row its stem in the directory, keeping ticks and rows.
     void retarget_rows(const QString &directory);
@@ -182,8 +183,6 @@ private:
     qsizetype listed_count = 0;
     qsizetype left_out_count = 0;
     QTimer listing_batch_timer;
-    // The file names of the rows the listing added, kept up as it goes.
-    kestrune::DistinctNames listing_names;
 
     void start_list_worker(GetListThread *thread, void (MainWindow::*handler)(const VideoList &));
     void release_finished_list_workers();

@@ -179,14 +179,12 @@ void MainWindow::add_listed_rows() {
     if (listed_count == 0) {
         video_entries.clear();
         populate_window_list();
-        listing_names = kestrune::DistinctNames();
     }
     const qsizetype first = video_entries.size();
     video_entries.append(listed_pending);
     // Only the new titles are named; one that clashes with a video listed
     // before gives that one a distinct name too.
-    const QList<qsizetype> renamed = listing_names.add(listed_pending);
-    row_names = listing_names.names();
+    const QList<qsizetype> renamed = row_names.add(listed_pending);
     kestrune::CompletionSnapshot disk;
     for (const qsizetype row : renamed)
         rename_row(int(row), disk);

@@ -167,7 +167,7 @@ void MainWindow::populate_window_list() {
     // One listing of the download directory answers every row, as it stands
     // at this rebuild.
     kestrune::CompletionSnapshot disk;
-    row_names = kestrune::distinct_file_names(video_entries);
+    row_names.add(video_entries);
     row_keys.clear();
     row_keys.reserve(video_entries.size());
     rows_of_key.clear();
@@ -236,7 +236,7 @@ void MainWindow::retarget_rows(const QString &directory) {
     kestrune::CompletionSnapshot disk;
     rows_of_key.clear();
     for (int row = 0; row < row_keys.size(); ++row) {
-        row_keys[row].stem = kestrune::target_path_stem(directory, row_names.at(row));
+        row_keys[row].stem = kestrune::target_path_stem(directory, row_names.names().at(row));
         rows_of_key.insert(row_keys.at(row), row);
         show_row_state(row, disk);
     }
@@ -275,7 +275,7 @@ void MainWindow::append_video_row(qsizetype index, kestrune::CompletionSnapshot 
     auto *progress = new QStandardItem();
 
     const DownloadKey key{entry.link,
-                          kestrune::target_path_stem(table_directory, row_names.at(index))};
+                          kestrune::target_path_stem(table_directory, row_names.names().at(index))};
     // A download of this run decides; only a video with none is judged by
     // the disk, so a file whose audio is still being extracted is never
     // taken for a finished one.
@@ -292,7 +292,7 @@ void MainWindow::append_video_row(qsizetype index, kestrune::CompletionSnapshot 
 void MainWindow::rename_row(int row, kestrune::CompletionSnapshot &disk) {
     DownloadKey &key = row_keys[row];
     rows_of_key.remove(key, row);
-    key.stem = kestrune::target_path_stem(table_directory, row_names.at(row));
+    key.stem = kestrune::target_path_stem(table_directory, row_names.names().at(row));
     rows_of_key.insert(key, row);
     dl_path_correspondences.insert(video_entries.at(row).title, key.stem);
     show_row_state(row, disk);
