@@ -12,6 +12,7 @@
 
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
+#include "ui_form.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -93,18 +95,29 @@ MainWindow *listing(int rows) {
     for (int i = 0; i < rows; ++i)
         window->video_entries.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/%1"_s.arg(i)});
     window->populate_window_list();
-    for (int row = 0; row < rows; ++row)
-        window->model->item(row, 0)->setCheckState(Qt::Checked);
+    QList<int> all(rows);
+    std::iota(all.begin(), all.end(), 0);
+    window->model->set_ticks(all, true);
     return window;
 }
 
 Press first_way(MainWindow &window) {
+    // The table as first written: four standard items per row.
+    QStandardItemModel table;
+    for (int row = 0; row < window.model->rowCount(); ++row) {
+        auto *check = new QStandardItem();
+        check->setCheckable(true);
+        check->setCheckState(Qt::Checked);
+        table.appendRow({check, new QStandardItem(window.model->row(row).title),
+                         new QStandardItem(window.model->row(row).link), new QStandardItem()});
+    }
+    window.ui->treeView->setModel(&table);
     QSemaphore permits(0); // every permit taken: all of them wait
     std::vector<std::unique_ptr<WaitingWorker>> workers;
     QElapsedTimer clock;
     clock.start();
-    for (int row = 0; row < window.model->rowCount(); ++row) {
-        window.model->setItem(row, 3, new QStandardItem());
+    for (int row = 0; row < table.rowCount(); ++row) {
+        table.setItem(row, 3, new QStandardItem());
         workers.push_back(std::make_unique<WaitingWorker>(permits));
         workers.back()->start();
     }
@@ -117,6 +130,8 @@ Press first_way(MainWindow &window) {
     for (auto &worker : workers)
         worker->requestInterruption();
     permits.release(int(workers.size()));
+    workers.clear();
+    window.ui->treeView->setModel(window.model.get());
     return press;
 }
 

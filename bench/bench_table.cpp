@@ -54,17 +54,22 @@ bool literal_is_download_complete(const QString &stem) {
 }
 
 // The "Download" state as first written: a full scan after every item change.
-void literal_update_download_button_state(MainWindow &window) {
+void literal_update_download_button_state(MainWindow &window, const QStandardItemModel &model) {
     window.ui->downloadSelectedVidsButton->setEnabled(false);
-    for (int row = 0; row < window.model->rowCount(); ++row) {
-        const QStandardItem *check = window.model->item(row, 0);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QStandardItem *check = model.item(row, 0);
         if (check && check->checkState() == Qt::Checked)
             window.ui->downloadSelectedVidsButton->setEnabled(true);
     }
 }
 
-void literal_populate_window_list(MainWindow &window, const QString &directory) {
-    window.reinit_model();
+// The table as first written: four standard items per row in a model of
+// their own, shown in the window's view.
+void literal_populate_window_list(MainWindow &window, QStandardItemModel &model,
+                                  const QString &directory) {
+    model.clear();
+    model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
+    window.ui->treeView->setModel(&model);
     const QBrush grey(QColor::fromString(u"grey"));
     for (const VideoEntry &entry : std::as_const(window.video_entries)) {
         auto *check = new QStandardItem();
@@ -81,7 +86,7 @@ void literal_populate_window_list(MainWindow &window, const QString &directory) 
             link->setForeground(grey);
             progress->setText(u"Complete"_s);
         }
-        window.rootItem->appendRow({check, title, link, progress});
+        model.invisibleRootItem()->appendRow({check, title, link, progress});
         window.dl_path_correspondences.insert(title->text(), stem);
     }
     QTreeView *view = window.ui->treeView;
@@ -91,25 +96,32 @@ void literal_populate_window_list(MainWindow &window, const QString &directory) 
     for (int column = 0; column < 4; ++column)
         view->resizeColumnToContents(column);
     view->setStyleSheet(u"QTreeView::indicator:disabled { background-color: gray; }"_s);
-    if (window.model->rowCount() > 0) {
+    if (model.rowCount() > 0) {
         window.selectAllCheckBox->show();
-        window.autoAdjustWindowWidth();
+        // The window took the width of its columns.
+        int total = 0;
+        for (int column = 0; column < 4; ++column)
+            total += view->columnWidth(column);
+        window.resize(total, window.height());
     }
 }
 
-void literal_select_all(MainWindow &window, bool tick) {
-    for (int row = 0; row < window.model->rowCount(); ++row) {
-        const QString title = window.model->index(row, 1).data().toString();
+void literal_select_all(MainWindow &window, QStandardItemModel &model, bool tick) {
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString title = model.index(row, 1).data().toString();
         const auto stem = window.dl_path_correspondences.constFind(title);
         if (stem != window.dl_path_correspondences.cend() && literal_is_download_complete(*stem))
             continue;
-        QStandardItem *check = window.model->item(row, 0);
+        QStandardItem *check = model.item(row, 0);
         check->setData(tick, Qt::DisplayRole);
         check->setData(static_cast<int>(tick ? Qt::Checked : Qt::Unchecked), Qt::CheckStateRole);
     }
 }
 
-void bare_fill(QStandardItemModel &model, const VideoList &entries) {
+// The floor: the same rows as standard items in a model of their own, shown
+// in the same view, through no operation of ours.
+void bare_fill(QTreeView &view, QStandardItemModel &model, const VideoList &entries) {
+    view.setModel(&model);
     model.clear();
     model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
     for (const VideoEntry &entry : entries) {
@@ -160,15 +172,16 @@ std::vector<double> interleaved_medians(int runs, const std::vector<std::functio
 }
 
 // Processor time of `reports` progress reports spread over the first three
-// rows, each painted before the next, in milliseconds per report.
-double report_cost(MainWindow &window, int reports, bool literal) {
+// rows, each painted before the next, in milliseconds per report. The first
+// way writes into `literal`, which the view shows.
+double report_cost(MainWindow &window, int reports, QStandardItemModel *literal) {
     settle();
     const std::clock_t start = std::clock();
     for (int i = 0; i < reports; ++i) {
         const int row = i % 3;
         const QString text = QString::number(i % 1000 / 10.0, 'f', 1) + u" %"_s;
         if (literal) {
-            window.model->setItem(row, 3, new QStandardItem(text));
+            literal->setItem(row, 3, new QStandardItem(text));
             window.ui->treeView->viewport()->update();
         } else {
             window.on_download_progress(window.row_key(row), {QString(), text, u"1.0 MiB/s"_s});
@@ -191,6 +204,17 @@ int main(int argc, char *argv[]) {
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+    // A stand-in engine that only sleeps until it is stopped: the downloads
+    // whose reports are measured run, and nothing is downloaded.
+    {
+        QFile engine(home.filePath(u"yt-dlp"_s));
+        if (!engine.open(QIODevice::WriteOnly))
+            return 2;
+        engine.write("#!/bin/sh\nexec sleep 600\n");
+        engine.close();
+        engine.setPermissions(engine.permissions() | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(home.path()) + ":/usr/bin:/bin");
+    }
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool quick = args.contains(u"--quick"_s);
@@ -230,14 +254,20 @@ int main(int argc, char *argv[]) {
                 int(QDir(directory).entryList(QDir::Files).size()));
     std::fflush(stdout);
 
-    // The floor fills the same model in the same window, through no
-    // operation of ours.
-    const std::vector<double> rebuild = interleaved_medians(
-        runs, {[&] { window.populate_window_list(); }, [&] { bare_fill(*window.model, entries); }});
+    // The floor and the first way have models of their own, shown in the
+    // window's view in turn with ours; each side pays for taking the view.
+    QTreeView &view = *window.ui->treeView;
+    QStandardItemModel other;
+    const auto rebuild_ours = [&] {
+        view.setModel(window.model.get());
+        window.populate_window_list();
+    };
+    const std::vector<double> rebuild =
+        interleaved_medians(runs, {rebuild_ours, [&] { bare_fill(view, other, entries); }});
     const double ours_rebuild = rebuild[0];
     const double floor_fill = rebuild[1];
 
-    window.populate_window_list();
+    rebuild_ours();
     bool tick = !select_all->isChecked();
     const double ours_select = interleaved_medians(runs, {[&] {
                                                        select_all->setChecked(tick);
@@ -246,35 +276,38 @@ int main(int argc, char *argv[]) {
     const int complete_rows = [&] {
         int n = 0;
         for (int row = 0; row < window.model->rowCount(); ++row)
-            n += window.model->item(row, 3)->text() == u"Complete"_s;
+            n += window.model->row(row).look.text == u"Complete"_s;
         return n;
     }();
 
     // Progress reports: the full table against three rows, each median of
-    // a few rounds of reports.
+    // a few rounds of reports, for the three downloads of the first rows.
+    select_all->setChecked(false);
+    window.model->set_ticks({0, 1, 2}, true);
+    window.dl_vids();
     const int reports = quick ? 200 : 1000;
-    const auto report_median = [&](bool literal) {
+    const auto report_median = [&](QStandardItemModel *literal) {
         std::vector<double> costs;
         for (int round = 0; round < runs; ++round)
             costs.push_back(report_cost(window, reports, literal));
         return median(costs);
     };
-    const double report_full = report_median(false);
+    const double report_full = report_median(nullptr);
     window.video_entries = first_rows(entries, 3);
     window.populate_window_list();
-    const double report_small = report_median(false);
+    const double report_small = report_median(nullptr);
     double literal_full = 0;
     double literal_small = 0;
     if (baseline) {
-        window.ui->treeView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-        literal_small = report_median(true);
-        window.video_entries = entries;
-        window.populate_window_list();
-        literal_full = report_median(true);
-        window.ui->treeView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+        view.setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        bare_fill(view, other, first_rows(entries, 3));
+        literal_small = report_median(&other);
+        bare_fill(view, other, entries);
+        literal_full = report_median(&other);
+        view.setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     }
     window.video_entries = entries;
-    window.populate_window_list();
+    rebuild_ours();
 
     const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     const double rebuild_ratio = ours_rebuild / floor_fill;
@@ -328,12 +361,10 @@ int main(int argc, char *argv[]) {
                                                          }})[0];
     select_all->setChecked(false);
     const double literal_rebuild =
-        time_once([&] { literal_populate_window_list(window, directory); });
-    QObject::disconnect(window.model.get(), &QStandardItemModel::itemChanged, &window,
-                        &MainWindow::update_download_button_state);
-    QObject::connect(window.model.get(), &QStandardItemModel::itemChanged, &window,
-                     [&window] { literal_update_download_button_state(window); });
-    const double literal_select = time_once([&] { literal_select_all(window, true); });
+        time_once([&] { literal_populate_window_list(window, other, directory); });
+    QObject::connect(&other, &QStandardItemModel::itemChanged, &window,
+                     [&] { literal_update_download_button_state(window, other); });
+    const double literal_select = time_once([&] { literal_select_all(window, other, true); });
 
     std::printf("rebuild:    literal %10.1f ms   ours %8.1f ms   literal/ours %7.1fx "
                 "(target >= 50x: %s)\n",

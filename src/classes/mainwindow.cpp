@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStatusBar>
 
@@ -65,8 +64,8 @@ MainWindow::MainWindow(QWidget *parent)
     install_check_box_delegate();
 
     // Only a tick can change whether "Download" has anything to do; progress
-    // texts change far more often and must not cost a scan of the table.
-    connect(model.get(), &QStandardItemModel::dataChanged, this,
+    // texts change far more often.
+    connect(model.get(), &VideoTableModel::dataChanged, this,
             [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
                 if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
                     update_download_button_state();
@@ -210,13 +209,12 @@ void MainWindow::dropEvent(QDropEvent *event) {
 }
 
 void MainWindow::reinit_model() {
-    model->clear();
+    model->set_rows({});
     row_keys.clear();
     row_names = kestrune::DistinctNames();
     rows_of_key.clear();
-    rootItem = model->invisibleRootItem();
-    model->setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
-    ui->treeView->setModel(model.get());
+    if (ui->treeView->model() != model.get())
+        ui->treeView->setModel(model.get());
     selectAllCheckBox->hide();
 }
 

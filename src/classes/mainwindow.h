@@ -4,6 +4,7 @@
 #include "classes/download_queue.h"
 #include "classes/progress_report.h"
 #include "classes/video_entry.h"
+#include "classes/video_table_model.h"
 #include "platform/tool_inventory.h"
 
 #include <QMainWindow>
@@ -28,8 +29,6 @@ class QAction;
 class QFrame;
 class QLabel;
 class QSystemTrayIcon;
-class QStandardItem;
-class QStandardItemModel;
 class SettingsManager;
 class ToolsDialog;
 class Ui_MainWindow;
@@ -106,10 +105,11 @@ public:
     std::unique_ptr<CheckBoxDelegate> check_box_delegate;
 
 private:
-    // Appends the row of video_entries[index] under its name in row_names,
-    // showing its download's state or else whether the disk holds it.
-    // Shared by the rebuild and the rows a listing adds as it goes.
-    void append_video_row(qsizetype index, kestrune::CompletionSnapshot &disk);
+    // The row of video_entries[index] under its name in row_names, showing
+    // its download's state or else whether the disk holds it; the row's key
+    // is recorded as the next row's. Shared by the rebuild and the rows a
+    // listing adds as it goes.
+    VideoRow next_video_row(qsizetype index, kestrune::CompletionSnapshot &disk);
     // Gives the row the file name that row_names now holds for it: a video
     // listed later may share its title.
     void rename_row(int row, kestrune::CompletionSnapshot &disk);
@@ -118,9 +118,6 @@ private:
     // The width a column's widest texts and its header ask for.
     int content_width(int column) const;
 
-    // Set while Select All changes many rows, so that the "Download" state is
-    // worked out once at the end instead of after each of the changes.
-    bool bulk_check_change = false;
     // The download each row of the current table stands for, row by row,
     // and the file name and directory its stem was made of. The names are
     // kept up as a listing adds rows, so a batch names only its own titles.
@@ -135,12 +132,11 @@ private:
     // Shift-click range.
     int tick_anchor_row = -1;
     void set_up_table_view();
-    // Writes what is known of the row's video into its "Progress" cell and
-    // its looks: its download's state, or else whether the disk holds it.
+    // What is known of a video: its download's state, or else whether the
+    // disk holds it.
+    RowLook look_of_key(const kestrune::DownloadKey &key, kestrune::CompletionSnapshot &disk) const;
     void show_row_state(int row, kestrune::CompletionSnapshot &disk);
     void show_key_state(const kestrune::DownloadKey &key);
-    void set_row_locked(int row, bool locked);
-    void set_row_ticks(const QList<int> &rows, bool tick);
     void on_check_box_toggled(const QModelIndex &index, Qt::KeyboardModifiers modifiers);
     void show_table_menu(const QPoint &position);
     void show_header_menu(const QPoint &position);
@@ -232,10 +228,9 @@ public:
     std::unique_ptr<Ui_aboutDialog> about_ui;
     VideoList video_entries;
     QHash<QString, QString> dl_path_correspondences;
-    std::unique_ptr<QStandardItemModel> model;
+    std::unique_ptr<VideoTableModel> model;
     SettingsManager *settings_manager = nullptr;
     QCheckBox *selectAllCheckBox = nullptr;
-    QStandardItem *rootItem = nullptr;
     // Draws percentages in the "Progress" column as bars.
     std::unique_ptr<ProgressDelegate> progress_delegate;
 

@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
-#include <QStandardItemModel>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -30,8 +29,6 @@ using kestrune::DownloadKey;
 using kestrune::DownloadState;
 
 namespace {
-
-constexpr int PROGRESS_COLUMN = 3;
 
 // The share of a progress text such as "45.3 %".
 double percent_of(const QString &text) {
@@ -52,34 +49,23 @@ void MainWindow::dl_vids() {
         retarget_rows(directory);
     const auto settings = std::make_shared<const SettingsRecord>(record);
 
-    int first = -1;
-    int last = -1;
+    QList<int> queued;
     QList<DownloadKey> listed_twice;
-    {
-        // Thousands of rows may turn "Queued" at once: the view hears of them
-        // in one change at the end rather than one per row.
-        const QSignalBlocker quiet(model.get());
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QStandardItem *check = model->item(row, 0);
-            if (!check || check->checkState() != Qt::Checked)
-                continue;
-            const DownloadKey &key = row_keys.at(row);
-            if (!downloads.enqueue(key, video_entries.at(row).title, settings))
-                continue;
-            QStandardItem *progress = model->item(row, PROGRESS_COLUMN);
-            progress->setText(u"Queued"_s);
-            if (progress->data(Qt::ToolTipRole).isValid())
-                progress->setData(QVariant(), Qt::ToolTipRole);
-            first = first < 0 ? row : first;
-            last = row;
-            if (rows_of_key.count(key) > 1)
-                listed_twice.append(key);
-        }
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (!model->row(row).ticked)
+            continue;
+        const DownloadKey &key = row_keys.at(row);
+        if (!downloads.enqueue(key, video_entries.at(row).title, settings))
+            continue;
+        queued.append(row);
+        if (rows_of_key.count(key) > 1)
+            listed_twice.append(key);
     }
-    if (first < 0)
+    if (queued.isEmpty())
         return;
-    Q_EMIT model->dataChanged(model->index(first, PROGRESS_COLUMN),
-                              model->index(last, PROGRESS_COLUMN));
+    // Thousands of rows may turn "Queued" at once: the view hears of them in
+    // one change rather than one per row.
+    model->set_looks(queued, {false, u"Queued"_s, {}});
     // A video listed twice is queued once; its other row shows it too.
     for (const DownloadKey &key : std::as_const(listed_twice))
         show_key_state(key);
@@ -117,17 +103,9 @@ void MainWindow::start_waiting_downloads() {
 void MainWindow::on_download_progress(const DownloadKey &key, const ProgressReport &report) {
     downloads.report_progress(key, percent_of(report.progress), report.progress,
                               report.tool_tip.value_or(QString()));
-    // Only the cell's own data changes: no item is replaced, so the view
-    // repaints one cell and measures nothing.
-    const auto rows = rows_of_key.equal_range(key);
-    for (auto row = rows.first; row != rows.second; ++row) {
-        QStandardItem *cell = model->item(*row, PROGRESS_COLUMN);
-        cell->setText(report.progress);
-        if (report.tool_tip)
-            cell->setToolTip(*report.tool_tip);
-        else if (cell->data(Qt::ToolTipRole).isValid())
-            cell->setData(QVariant(), Qt::ToolTipRole);
-    }
+    // Only the progress cell changes, so the view repaints one cell and
+    // measures nothing.
+    show_key_state(key);
     update_queue_summary();
 }
 

@@ -188,8 +188,11 @@ void MainWindow::add_listed_rows() {
     kestrune::CompletionSnapshot disk;
     for (const qsizetype row : renamed)
         rename_row(int(row), disk);
+    QList<VideoRow> rows;
+    rows.reserve(listed_pending.size());
     for (qsizetype i = first; i < video_entries.size(); ++i)
-        append_video_row(i, disk);
+        rows.append(next_video_row(i, disk));
+    model->append_rows(rows);
     listed_count += listed_pending.size();
     listed_pending.clear();
     fit_table_view();

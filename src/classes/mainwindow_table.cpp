@@ -19,10 +19,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardItemModel>
 
 #include <algorithm>
 #include <functional>
@@ -42,15 +40,6 @@ constexpr int MIN_PROGRESS_WIDTH = 120;
 // How many of a column's widest-looking texts are measured to fit it.
 constexpr int WIDTH_CANDIDATES = 16;
 
-const Qt::ItemFlags LOCKED_CHECK_FLAGS = Qt::ItemIsSelectable | Qt::ItemIsUserTristate;
-
-// What a row's "Progress" cell says, and whether the row is finished.
-struct RowLook {
-    bool complete = false;
-    QString text;
-    QString tool_tip;
-};
-
 RowLook look_of(const kestrune::DownloadJob &job) {
     switch (job.state) {
     case DownloadState::Queued:
@@ -65,31 +54,6 @@ RowLook look_of(const kestrune::DownloadJob &job) {
         return {false, u"Cancelled"_s, {}};
     }
     return {};
-}
-
-// Dresses a row's items. Items already in the model raise a change only for
-// what differs, so a row whose state is unchanged costs the view nothing.
-void dress(QStandardItem *check, QStandardItem *title, QStandardItem *link, QStandardItem *progress,
-           const RowLook &look) {
-    if (look.complete) {
-        if (check->flags() != LOCKED_CHECK_FLAGS) {
-            check->setFlags(LOCKED_CHECK_FLAGS);
-            // A row ticked while it downloaded comes back unticked: there is
-            // nothing left to download.
-            if (check->checkState() != Qt::Unchecked) {
-                check->setData(false, Qt::DisplayRole);
-                check->setData(int(Qt::Unchecked), Qt::CheckStateRole);
-            }
-        }
-        static const QBrush grey(QColor::fromString(u"grey"));
-        for (QStandardItem *item : {check, title, link})
-            item->setForeground(grey);
-    }
-    progress->setText(look.text);
-    if (!look.tool_tip.isEmpty())
-        progress->setToolTip(look.tool_tip);
-    else if (progress->data(Qt::ToolTipRole).isValid())
-        progress->setData(QVariant(), Qt::ToolTipRole);
 }
 
 // Calls back on Space (and Select) pressed in the view, whatever the current
@@ -175,22 +139,24 @@ void MainWindow::populate_window_list() {
     dl_path_correspondences.reserve(dl_path_correspondences.size() + video_entries.size());
     tick_anchor_row = -1;
 
+    QList<VideoRow> rows;
+    rows.reserve(video_entries.size());
     for (qsizetype i = 0; i < video_entries.size(); ++i)
-        append_video_row(i, disk);
+        rows.append(next_video_row(i, disk));
+    model->set_rows(std::move(rows));
     fit_table_view();
 }
 
 int MainWindow::content_width(int column) const {
     const QTreeView *view = ui->treeView;
     int width = view->header()->sectionSizeHint(column);
-    // Titles and links are read from the list the rows were made of, which
-    // is cheaper than asking the model for thousands of texts.
+    // The rows' own texts are read, which is cheaper than asking the model
+    // for thousands of them.
     const auto text_of = [this, column](int row) {
-        if (row < video_entries.size() && column == TITLE_COLUMN)
-            return video_entries.at(row).title;
-        if (row < video_entries.size() && column == LINK_COLUMN)
-            return video_entries.at(row).link;
-        return model->item(row, column)->text();
+        const VideoRow &each = model->row(row);
+        return column == TITLE_COLUMN ? each.title
+               : column == LINK_COLUMN ? each.link
+                                       : each.look.text;
     };
     const QList<int> rows = kestrune::widest_rows(model->rowCount(), text_of, WIDTH_CANDIDATES);
     for (const int row : rows)
@@ -242,15 +208,19 @@ void MainWindow::retarget_rows(const QString &directory) {
     }
 }
 
-void MainWindow::show_row_state(int row, kestrune::CompletionSnapshot &disk) {
-    const DownloadKey &key = row_keys.at(row);
-    RowLook look;
+RowLook MainWindow::look_of_key(const DownloadKey &key, kestrune::CompletionSnapshot &disk) const {
+    // A download of this run decides; only a video with none is judged by
+    // the disk, so a file whose audio is still being extracted is never
+    // taken for a finished one.
     if (const kestrune::DownloadJob *job = downloads.job(key))
-        look = look_of(*job);
-    else if (disk.is_download_complete(key.stem))
-        look = {true, u"Complete"_s, {}};
-    dress(model->item(row, CHECK_COLUMN), model->item(row, TITLE_COLUMN),
-          model->item(row, LINK_COLUMN), model->item(row, PROGRESS_COLUMN), look);
+        return look_of(*job);
+    if (disk.is_download_complete(key.stem))
+        return {true, u"Complete"_s, {}};
+    return {};
+}
+
+void MainWindow::show_row_state(int row, kestrune::CompletionSnapshot &disk) {
+    model->set_look(row, look_of_key(row_keys.at(row), disk));
 }
 
 void MainWindow::show_key_state(const DownloadKey &key) {
@@ -259,34 +229,18 @@ void MainWindow::show_key_state(const DownloadKey &key) {
         return;
     const RowLook look = look_of(*job);
     const auto rows = rows_of_key.equal_range(key);
-    for (auto row = rows.first; row != rows.second; ++row) {
-        dress(model->item(*row, CHECK_COLUMN), model->item(*row, TITLE_COLUMN),
-              model->item(*row, LINK_COLUMN), model->item(*row, PROGRESS_COLUMN), look);
-    }
+    for (auto row = rows.first; row != rows.second; ++row)
+        model->set_look(*row, look);
 }
 
-void MainWindow::append_video_row(qsizetype index, kestrune::CompletionSnapshot &disk) {
+VideoRow MainWindow::next_video_row(qsizetype index, kestrune::CompletionSnapshot &disk) {
     const VideoEntry &entry = video_entries.at(index);
-    auto *check = new QStandardItem();
-    check->setCheckable(true);
-    // The model keeps these read-only and gives the title its tool tip.
-    auto *title = new QStandardItem(entry.title);
-    auto *link = new QStandardItem(entry.link);
-    auto *progress = new QStandardItem();
-
     const DownloadKey key{entry.link,
                           kestrune::target_path_stem(table_directory, row_names.names().at(index))};
-    // A download of this run decides; only a video with none is judged by
-    // the disk, so a file whose audio is still being extracted is never
-    // taken for a finished one.
-    if (const kestrune::DownloadJob *job = downloads.job(key))
-        dress(check, title, link, progress, look_of(*job));
-    else if (disk.is_download_complete(key.stem))
-        dress(check, title, link, progress, {true, u"Complete"_s, {}});
-    rootItem->appendRow({check, title, link, progress});
     row_keys.append(key);
     rows_of_key.insert(key, int(index));
     dl_path_correspondences.insert(entry.title, key.stem);
+    return {entry.title, entry.link, look_of_key(key, disk)};
 }
 
 void MainWindow::rename_row(int row, kestrune::CompletionSnapshot &disk) {
@@ -318,20 +272,7 @@ void MainWindow::onSelectAllStateChanged(int state) {
         }
         rows.append(row);
     }
-    set_row_ticks(rows, tick);
-}
-
-void MainWindow::set_row_ticks(const QList<int> &rows, bool tick) {
-    {
-        const QScopedValueRollback bulk(bulk_check_change, true);
-        for (const int row : rows) {
-            QStandardItem *check = model->item(row, CHECK_COLUMN);
-            check->setData(tick, Qt::DisplayRole);
-            check->setData(static_cast<int>(tick ? Qt::Checked : Qt::Unchecked),
-                           Qt::CheckStateRole);
-        }
-    }
-    update_download_button_state();
+    model->set_ticks(rows, tick);
 }
 
 void MainWindow::on_check_box_toggled(const QModelIndex &index, Qt::KeyboardModifiers modifiers) {
@@ -340,14 +281,14 @@ void MainWindow::on_check_box_toggled(const QModelIndex &index, Qt::KeyboardModi
         tick_anchor_row < model->rowCount() && tick_anchor_row != row) {
         // The range takes the tick the clicked box now has; finished rows in
         // between keep theirs.
-        const bool tick = model->item(row, CHECK_COLUMN)->checkState() == Qt::Checked;
+        const bool tick = model->row(row).ticked;
         QList<int> rows;
         for (int each = std::min(row, tick_anchor_row); each <= std::max(row, tick_anchor_row);
              ++each) {
-            if (model->item(each, CHECK_COLUMN)->flags() & Qt::ItemIsEditable)
+            if (!model->row(each).look.complete)
                 rows.append(each);
         }
-        set_row_ticks(rows, tick);
+        model->set_ticks(rows, tick);
     }
     tick_anchor_row = row;
 }
@@ -356,25 +297,18 @@ bool MainWindow::toggle_current_row() {
     const QModelIndex current = ui->treeView->currentIndex();
     if (!current.isValid())
         return false;
-    QStandardItem *check = model->item(current.row(), CHECK_COLUMN);
-    if (!check || !(check->flags() & Qt::ItemIsEditable))
+    const VideoRow &row = model->row(current.row());
+    if (row.look.complete)
         return true; // a finished row: the key is used up, nothing changes
-    set_row_ticks({current.row()}, check->checkState() != Qt::Checked);
+    model->set_ticks({current.row()}, !row.ticked);
     tick_anchor_row = current.row();
     return true;
 }
 
 void MainWindow::update_download_button_state() {
-    if (bulk_check_change)
-        return;
-    bool ticked = false;
-    for (int row = 0; row < model->rowCount() && !ticked; ++row) {
-        const QStandardItem *check = model->item(row, CHECK_COLUMN);
-        ticked = check && check->checkState() == Qt::Checked;
-    }
     // Rows a listing adds may still change their file names (a later video
     // can share a title), so nothing is downloaded before the list is whole.
-    ui->downloadSelectedVidsButton->setEnabled(ticked && !listing_thread);
+    ui->downloadSelectedVidsButton->setEnabled(model->any_ticked() && !listing_thread);
 }
 
 QList<int> MainWindow::acted_on_rows() const {

@@ -170,17 +170,22 @@ bool CompletionSnapshot::is_download_complete(const QString &stem) {
         --split;
     // The directory part keeps its separator, so that "/x" lists "/" and
     // "C:\x" lists the root of C: rather than the drive's current directory.
-    const QString directory = stem.left(split + 1);
-    return complete_in(listing_of(directory), stem.mid(split + 1));
+    const QStringView view(stem);
+    return complete_in(listing_of(view.first(split + 1)), view.sliced(split + 1));
 }
 
-const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(const QString &directory) {
-    auto found = listings_.constFind(directory);
-    if (found != listings_.cend())
+const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(QStringView directory) {
+    if (last_listing_ && directory == last_directory_)
+        return *last_listing_;
+    last_directory_ = directory.toString();
+    auto found = listings_.constFind(last_directory_);
+    if (found != listings_.cend()) {
+        last_listing_ = &*found;
         return *found;
+    }
 
     Listing listing;
-    for_each_entry_name(directory.isEmpty() ? u"."_s : directory, [&](QString name) {
+    for_each_entry_name(directory.isEmpty() ? u"."_s : last_directory_, [&](QString name) {
         // The engine's own working folder is no download, whatever title
         // the pattern is made of (an empty title matches every hidden name).
         if (name.compare(UNFINISHED_FOLDER, rules_.case_sensitivity) == 0)
@@ -200,10 +205,13 @@ const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(const QString 
     });
     std::sort(listing.names.begin(), listing.names.end());
     std::sort(listing.unfinished.begin(), listing.unfinished.end());
-    return *listings_.insert(directory, std::move(listing));
+    // A hash keeps its values in place only until it grows: the pointer is
+    // taken after the insertion and dropped with the next one.
+    last_listing_ = &*listings_.insert(last_directory_, std::move(listing));
+    return *last_listing_;
 }
 
-bool CompletionSnapshot::complete_in(const Listing &listing, const QString &stem_name) const {
+bool CompletionSnapshot::complete_in(const Listing &listing, QStringView stem_name) {
     // A name beginning with "." is matched only by a pattern beginning with
     // ".", which for "<name>*.part" and "<name>.*" matters only when the name
     // is empty: then any visible unfinished entry, or else any hidden entry,
@@ -211,18 +219,22 @@ bool CompletionSnapshot::complete_in(const Listing &listing, const QString &stem
     if (stem_name.isEmpty())
         return !listing.visible_unfinished && listing.any_hidden;
 
-    const QString key =
-        rules_.case_sensitivity == Qt::CaseInsensitive ? stem_name.toCaseFolded() : stem_name;
+    probe_.resize(0);
+    if (rules_.case_sensitivity == Qt::CaseInsensitive)
+        probe_.append(stem_name.toString().toCaseFolded());
+    else
+        probe_.append(stem_name);
+    const qsizetype key_size = probe_.size();
     // "<name>*.part": the name, then anything, then the suffix; the two may not
     // overlap, so "a.part" alone does not match "a.part*.part".
-    for (auto it = std::lower_bound(listing.unfinished.begin(), listing.unfinished.end(), key);
-         it != listing.unfinished.end() && it->startsWith(key); ++it) {
-        if (it->size() >= key.size() + unfinished_suffix_length)
+    for (auto it = std::lower_bound(listing.unfinished.begin(), listing.unfinished.end(), probe_);
+         it != listing.unfinished.end() && it->startsWith(probe_); ++it) {
+        if (it->size() >= key_size + unfinished_suffix_length)
             return false;
     }
-    const QString with_dot = key + u'.';
-    const auto it = std::lower_bound(listing.names.begin(), listing.names.end(), with_dot);
-    return it != listing.names.end() && it->startsWith(with_dot);
+    probe_.append(u'.');
+    const auto it = std::lower_bound(listing.names.begin(), listing.names.end(), probe_);
+    return it != listing.names.end() && it->startsWith(probe_);
 }
 
 } // namespace kestrune

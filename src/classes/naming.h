@@ -75,11 +75,18 @@ private:
         bool any_hidden = false;
     };
 
-    const Listing &listing_of(const QString &directory);
-    bool complete_in(const Listing &listing, const QString &name) const;
+    const Listing &listing_of(QStringView directory);
+    bool complete_in(const Listing &listing, QStringView name);
 
     FileNameRules rules_;
     QHash<QString, Listing> listings_;
+    // The directory asked last: a table's stems all lie in one, so most
+    // questions need no lookup.
+    QString last_directory_;
+    const Listing *last_listing_ = nullptr;
+    // Reused for each question's search text, so that asking about thousands
+    // of stems allocates next to nothing.
+    QString probe_;
 };
 
 } // namespace kestrune

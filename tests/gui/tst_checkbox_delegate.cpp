@@ -1,3 +1,4 @@
+#include "support/table_cells.h"
 #include "classes/checkbox.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
@@ -215,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QTreeView *view = window.ui->treeView;
-        QStandardItemModel &model = *window.model;
+        VideoTableModel &model = *window.model;
         auto *download = window.findChild<QPushButton *>(u"downloadSelectedVidsButton"_s);
         const auto box_centre = [&](int row) {
             QStyleOptionViewItem option;
@@ -224,31 +225,31 @@ private Q_SLOTS:
         };
 
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box_centre(1));
-        QCOMPARE(model.item(1, 0)->checkState(), Qt::Checked);
+        QCOMPARE(tick_state(model, 1), Qt::Checked);
         QVERIFY(download->isEnabled());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box_centre(1));
-        QCOMPARE(model.item(1, 0)->checkState(), Qt::Unchecked);
+        QCOMPARE(tick_state(model, 1), Qt::Unchecked);
         QVERIFY(!download->isEnabled());
 
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, box_centre(1));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box_centre(0));
-        QCOMPARE(model.item(1, 0)->checkState(), Qt::Unchecked);
-        QCOMPARE(model.item(0, 0)->checkState(), Qt::Unchecked);
+        QCOMPARE(tick_state(model, 1), Qt::Unchecked);
+        QCOMPARE(tick_state(model, 0), Qt::Unchecked);
 
         view->setFocus();
         view->setCurrentIndex(model.index(1, 0));
         QTest::keyClick(view, Qt::Key_Space);
-        QCOMPARE(model.item(1, 0)->checkState(), Qt::Checked);
+        QCOMPARE(tick_state(model, 1), Qt::Checked);
         // The window ticks the current row on Space whatever the column.
         view->setCurrentIndex(model.index(1, 1));
         QTest::keyClick(view, Qt::Key_Space);
-        QCOMPARE(model.item(1, 0)->checkState(), Qt::Unchecked);
+        QCOMPARE(tick_state(model, 1), Qt::Unchecked);
 
         // Double-clicking the cell outside the box opens no editor.
         const QPoint outside = view->visualRect(model.index(1, 0)).topLeft() + QPoint(1, 1);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, outside);
         QVERIFY(view->viewport()->findChildren<QWidget *>().isEmpty());
-        QCOMPARE(model.item(1, 0)->checkState(), Qt::Unchecked);
+        QCOMPARE(tick_state(model, 1), Qt::Unchecked);
     }
 };
 

@@ -2,6 +2,7 @@
 // start in a flag directory, writes its .part file, reports progress and then
 // waits until the test lets it go, so the test decides when each one ends.
 
+#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -106,7 +106,7 @@ VideoList numbered_videos(int count) {
 
 void tick_all(MainWindow &window) {
     for (int row = 0; row < window.model->rowCount(); ++row)
-        window.model->item(row, 0)->setCheckState(Qt::Checked);
+        set_tick(*window.model, row, Qt::Checked);
 }
 
 std::unique_ptr<MainWindow> window_listing(const VideoList &videos) {
@@ -128,7 +128,7 @@ QPushButton *download_button(MainWindow &window) {
 }
 
 QString progress(const MainWindow &window, int row) {
-    return window.model->item(row, 3)->text();
+    return cell_text(*window.model, row, 3);
 }
 
 QString summary(const MainWindow &window) {
@@ -212,7 +212,7 @@ private Q_SLOTS:
     void no_ticked_row_starts_nothing() {
         const auto window = window_listing(numbered_videos(2));
         for (int row = 0; row < 2; ++row)
-            window->model->item(row, 0)->setCheckState(Qt::Unchecked);
+            set_tick(*window->model, row, Qt::Unchecked);
         QVERIFY(!download_button(*window)->isEnabled());
         window->dl_vids();
         QVERIFY(window->downloads_idle());
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(first_three, QStringList({u"a1"_s, u"a2"_s, u"a3"_s}));
         for (int row = 0; row < 3; ++row) {
             QTRY_COMPARE_WITH_TIMEOUT(progress(*window, row), u"50.0 %"_s, 30'000);
-            QCOMPARE(window->model->item(row, 3)->toolTip(), u"1.0 MiB/s, 00:07 left"_s);
+            QCOMPARE(cell_tool_tip(*window->model, row, 3), u"1.0 MiB/s, 00:07 left"_s);
         }
         for (int row = 3; row < 6; ++row)
             QCOMPARE(progress(*window, row), u"Queued"_s);
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), succeed ? u"Complete"_s : u"Failed"_s,
                                   30'000);
         if (!succeed)
-            QCOMPARE(window->model->item(1, 3)->toolTip(), u"fake failure of a2"_s);
+            QCOMPARE(cell_tool_tip(*window->model, 1, 3), u"fake failure of a2"_s);
         release(flags.path(), u"a3"_s);
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 5, 30'000);
         QVERIFY(flagged(flags.path(), u"started"_s).contains(u"a5"_s));
@@ -295,26 +295,24 @@ private Q_SLOTS:
         SettingsManager::instance().set_settings(settings_for(out.path()));
         const auto window = window_listing(numbered_videos(5));
         for (int row = 3; row < 5; ++row)
-            window->model->item(row, 0)->setCheckState(Qt::Unchecked);
+            set_tick(*window->model, row, Qt::Unchecked);
 
         window->dl_vids();
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
         release(flags.path(), u"a2"_s);
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), u"Failed"_s, 30'000);
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 2), u"50.0 %"_s, 30'000);
-        window->model->item(4, 0)->setCheckState(Qt::Checked);
-        const QStandardItem *bar = window->model->item(2, 3);
+        set_tick(*window->model, 4, Qt::Checked);
 
         release(flags.path(), u"a1"_s);
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"Complete"_s, 30'000);
-        QCOMPARE(window->model->item(0, 0)->flags(), Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
-        QCOMPARE(window->model->item(0, 0)->checkState(), Qt::Unchecked);
-        QCOMPARE(window->model->item(0, 1)->foreground().color(), QColor(128, 128, 128));
+        QCOMPARE(cell_flags(*window->model, 0, 0), Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
+        QCOMPARE(tick_state(*window->model, 0), Qt::Unchecked);
+        QCOMPARE(cell_foreground(*window->model, 0, 1).color(), QColor(128, 128, 128));
         QCOMPARE(progress(*window, 1), u"Failed"_s);
-        QCOMPARE(window->model->item(1, 0)->checkState(), Qt::Checked);
-        QCOMPARE(window->model->item(2, 3), bar);
+        QCOMPARE(tick_state(*window->model, 1), Qt::Checked);
         QCOMPARE(progress(*window, 2), u"50.0 %"_s);
-        QCOMPARE(window->model->item(4, 0)->checkState(), Qt::Checked);
+        QCOMPARE(tick_state(*window->model, 4), Qt::Checked);
         QCOMPARE(progress(*window, 4), QString());
 
         release(flags.path(), u"a3"_s);
@@ -349,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(!download_button(*window)->isEnabled());
 
         // Ticking a video that is under way queues nothing more.
-        window->model->item(2, 0)->setCheckState(Qt::Checked);
+        set_tick(*window->model, 2, Qt::Checked);
         window->dl_vids();
         QCOMPARE(window->download_thread_count(), 3);
         QCOMPARE(summary(*window), u"3 downloading · 2 queued · 0 done · 0 failed"_s);
@@ -393,12 +391,12 @@ private Q_SLOTS:
         window->populate_window_list();
         QCOMPARE(progress(*window, 0), u"100.0 %"_s);
         window->selectAllCheckBox->setChecked(true);
-        QCOMPARE(window->model->item(0, 0)->checkState(), Qt::Unchecked);
+        QCOMPARE(tick_state(*window->model, 0), Qt::Unchecked);
 
         release(flags.path(), u"a1"_s);
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"Failed"_s, 30'000);
-        QVERIFY(window->model->item(0, 0)->flags() & Qt::ItemIsEditable);
-        QCOMPARE(window->model->item(0, 1)->foreground().style(), Qt::NoBrush);
+        QVERIFY(cell_flags(*window->model, 0, 0) & Qt::ItemIsEditable);
+        QCOMPARE(cell_foreground(*window->model, 0, 1).style(), Qt::NoBrush);
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
     }
 
@@ -471,7 +469,7 @@ private Q_SLOTS:
         // A later press takes the new settings; the rows follow the new
         // directory, where nothing is finished yet.
         QFile::remove(flags.filePath(u"started-a1"_s));
-        window->model->item(0, 0)->setCheckState(Qt::Checked);
+        set_tick(*window->model, 0, Qt::Checked);
         window->dl_vids();
         QCOMPARE(progress(*window, 1), QString());
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);

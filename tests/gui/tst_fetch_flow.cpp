@@ -1,3 +1,4 @@
+#include "support/table_cells.h"
 #include "classes/constants.h"
 #include "classes/dialogs.h"
 #include "classes/get_list_thread.h"
@@ -24,7 +25,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,7 +95,7 @@ class TestFetchFlow : public QObject {
     static VideoList rows(MainWindow &window) {
         VideoList list;
         for (int row = 0; row < window.model->rowCount(); ++row)
-            list.append({window.model->item(row, 1)->text(), window.model->item(row, 2)->text()});
+            list.append({cell_text(*window.model, row, 1), cell_text(*window.model, row, 2)});
         return list;
     }
 

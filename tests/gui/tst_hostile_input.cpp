@@ -3,6 +3,7 @@
 // after the sanitised title or with a readable failure in its row, and the
 // fake yt-dlp's argument log shows that none of them reached it as an option.
 
+#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QSet>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,12 +92,12 @@ class TestHostileInput : public QObject {
         window.reinit_model();
         window.video_entries = {{video.title, edited_link.isNull() ? video.link : edited_link}};
         window.populate_window_list();
-        window.model->item(0, 0)->setCheckState(Qt::Checked);
+        set_tick(*window.model, 0, Qt::Checked);
         window.dl_vids();
         QCOMPARE(window.download_thread_count(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(window.downloads_idle(), 60'000);
         // The row's last word arrives through the queued signals.
-        QTRY_VERIFY_WITH_TIMEOUT(!window.model->item(0, 3)->text().isEmpty(), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cell_text(*window.model, 0, 3).isEmpty(), 30'000);
     }
 
 private Q_SLOTS:
@@ -144,16 +144,16 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         const QStringList files = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
-        const QStandardItem *progress = window.model->item(0, 3);
+        const QModelIndex progress = window.model->index(0, 3);
         if (file.isEmpty()) {
             QCOMPARE(files, QStringList());
-            QCOMPARE(progress->text(), u"Failed"_s);
-            QVERIFY(progress->toolTip().contains(u"NUL character"_s));
+            QCOMPARE(progress.data().toString(), u"Failed"_s);
+            QVERIFY(progress.data(Qt::ToolTipRole).toString().contains(u"NUL character"_s));
             QVERIFY(fake->calls().isEmpty());
             return;
         }
         QCOMPARE(files, QStringList{file});
-        QCOMPARE(progress->text(), u"Complete"_s);
+        QCOMPARE(progress.data().toString(), u"Complete"_s);
         const QList<QStringList> calls = fake->calls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(misplaced_argument(calls.first()), QString());
@@ -186,9 +186,9 @@ private Q_SLOTS:
         QCOMPARE(value_of(calls.first(), u"-o"_s),
                  kestrune::output_template(kestrune::staging_name(u"A_title"_s)));
 
-        const QStandardItem *progress = window.model->item(0, 3);
-        QCOMPARE(progress->text(), u"Failed"_s);
-        QCOMPARE(progress->toolTip(), u"'%1' is not a valid URL"_s.arg(link));
+        const QModelIndex progress = window.model->index(0, 3);
+        QCOMPARE(progress.data().toString(), u"Failed"_s);
+        QCOMPARE(progress.data(Qt::ToolTipRole).toString(), u"'%1' is not a valid URL"_s.arg(link));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
@@ -213,10 +213,10 @@ private Q_SLOTS:
         download(window, {u"A title"_s, u"aqz-KE-bpKQ"_s}, {});
         if (QTest::currentTestFailed())
             return;
-        const QStandardItem *progress = window.model->item(0, 3);
-        QCOMPARE(progress->text(), u"Failed"_s);
-        QVERIFY2(progress->toolTip().contains(u"no finished file"_s),
-                 qPrintable(progress->toolTip()));
+        const QModelIndex progress = window.model->index(0, 3);
+        QCOMPARE(progress.data().toString(), u"Failed"_s);
+        QVERIFY2(progress.data(Qt::ToolTipRole).toString().contains(u"no finished file"_s),
+                 qPrintable(progress.data(Qt::ToolTipRole).toString()));
     }
 
     void proxy_servers_data() {
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(private_options.first(),
                  (QStringList{u"--proxy"_s, u"socks5://%1:1080"_s.arg(server)}));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{u"A_title.mp4"_s});
-        QCOMPARE(window.model->item(0, 3)->text(), u"Complete"_s);
+        QCOMPARE(cell_text(*window.model, 0, 3), u"Complete"_s);
     }
 };
 

@@ -2,6 +2,7 @@
 // at a directory of the test's own making, which holds the fake yt-dlp, a
 // stand-in FFmpeg, both or neither.
 
+#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/get_list_thread.h"
 #include "classes/mainwindow.h"
@@ -13,7 +14,6 @@
 #include "ui_form.h"
 
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,16 +126,16 @@ private Q_SLOTS:
 
         for (int press = 0; press < 2; ++press) {
             for (int row = 0; row < 2; ++row)
-                window.model->item(row, 0)->setCheckState(Qt::Checked);
+                set_tick(*window.model, row, Qt::Checked);
             window.ui->downloadSelectedVidsButton->click();
             QTRY_VERIFY_WITH_TIMEOUT(all_finished(window), 30000);
             // Each press is a batch of its own: both rows ran again.
             QCOMPARE(window.download_queue().summary().failed, 2);
             for (int row = 0; row < 2; ++row)
-                QTRY_COMPARE_WITH_TIMEOUT(window.model->item(row, 3)->text(), u"Failed"_s, 30000);
+                QTRY_COMPARE_WITH_TIMEOUT(cell_text(*window.model, row, 3), u"Failed"_s, 30000);
         }
         if (!yt_dlp) {
-            QCOMPARE(window.model->item(0, 3)->toolTip(),
+            QCOMPARE(cell_tool_tip(*window.model, 0, 3),
                      u"yt-dlp is not installed or could not be started."_s);
         }
         QTest::qWait(200);
@@ -176,7 +176,7 @@ private Q_SLOTS:
             fetch(window, u"https://www.youtube.com/channel/UCchan"_s);
             QTRY_COMPARE_WITH_TIMEOUT(window.model->rowCount(), 2, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(window.ui->getVidListButton->isEnabled(), 30000);
-            window.model->clear();
+            window.reinit_model();
         }
         QCOMPARE(dialogs.titles, QStringList{u"Missing program"_s});
         QVERIFY(dialogs.texts.first().contains(NO_FFMPEG));

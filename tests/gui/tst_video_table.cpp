@@ -1,3 +1,4 @@
+#include "support/table_cells.h"
 #include "classes/checkbox.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -93,24 +93,25 @@ private Q_SLOTS:
         window.video_entries[2].link = window.video_entries[0].link;
         window.populate_window_list();
 
-        QStandardItemModel &model = *window.model;
+        VideoTableModel &model = *window.model;
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.columnCount(), 4);
         const QColor grey(128, 128, 128);
         for (int row : {0, 2}) {
-            QCOMPARE(model.item(row, 0)->flags(), completed_flags);
+            QCOMPARE(cell_flags(model, row, 0), completed_flags);
             for (int column : {0, 1, 2})
-                QCOMPARE(model.item(row, column)->foreground().color(), grey);
-            QCOMPARE(model.item(row, 3)->text(), u"Complete"_s);
+                QCOMPARE(cell_foreground(model, row, column).color(), grey);
+            QCOMPARE(cell_text(model, row, 3), u"Complete"_s);
         }
-        QStandardItem *check = model.item(1, 0);
-        QCOMPARE(check->flags(), QStandardItem().flags() | Qt::ItemIsUserCheckable);
-        QCOMPARE(check->checkState(), Qt::Unchecked);
-        QVERIFY(!check->data(Qt::DisplayRole).isValid());
-        QCOMPARE(check->foreground().style(), Qt::NoBrush);
-        QCOMPARE(model.item(1, 1)->text(), u"Half"_s);
-        QCOMPARE(model.item(1, 2)->text(), window.video_entries[1].link);
-        QVERIFY(model.item(1, 3)->text().isEmpty());
+        QCOMPARE(cell_flags(model, 1, 0), Qt::ItemIsSelectable | Qt::ItemIsEnabled |
+                                              Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
+                                              Qt::ItemNeverHasChildren);
+        QCOMPARE(tick_state(model, 1), Qt::Unchecked);
+        QCOMPARE(model.index(1, 0).data().toBool(), false);
+        QCOMPARE(cell_foreground(model, 1, 0).style(), Qt::NoBrush);
+        QCOMPARE(cell_text(model, 1, 1), u"Half"_s);
+        QCOMPARE(cell_text(model, 1, 2), window.video_entries[1].link);
+        QVERIFY(cell_text(model, 1, 3).isEmpty());
 
         // One video, one stem, but each title keeps its own entry.
         const QString stem = downloads.path() + u"/Done_Video"_s;
@@ -135,8 +136,8 @@ private Q_SLOTS:
         window.reinit_model();
         window.video_entries = entries_for({u"A"_s, u"B"_s});
         window.populate_window_list();
-        window.model->item(0, 0)->setCheckState(Qt::Checked);
-        window.model->item(1, 3)->setText(u"45.3 %"_s);
+        set_tick(*window.model, 0, Qt::Checked);
+        window.model->set_look(1, {false, u"45.3 %"_s, {}});
         const int width = window.width();
 
         // Ticks and progress go; a directory saved meanwhile takes effect.
@@ -145,9 +146,9 @@ private Q_SLOTS:
         use_download_directory(other.path() + u'/');
         window.populate_window_list();
         QCOMPARE(window.model->rowCount(), 2);
-        QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
-        QCOMPARE(window.model->item(1, 0)->checkState(), Qt::Unchecked);
-        QVERIFY(window.model->item(1, 3)->text().isEmpty());
+        QCOMPARE(cell_flags(*window.model, 0, 0), completed_flags);
+        QCOMPARE(tick_state(*window.model, 1), Qt::Unchecked);
+        QVERIFY(cell_text(*window.model, 1, 3).isEmpty());
         // Nothing is ticked in a new table, so there is nothing to download.
         QVERIFY(!download_button(window)->isEnabled());
         QCOMPARE(window.dl_path_correspondences.value(u"A"_s), other.path() + u"/A"_s);
@@ -170,7 +171,7 @@ private Q_SLOTS:
         window.video_entries =
             entries_for({u"Gone"_s, u"Finished Later"_s, u"Fresh"_s, u"Other"_s});
         window.populate_window_list();
-        QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
+        QCOMPARE(cell_flags(*window.model, 0, 0), completed_flags);
         QVERIFY(!download_button(window)->isEnabled());
 
         // Since the rebuild: one file was deleted and another finished.
@@ -180,18 +181,17 @@ private Q_SLOTS:
         window.selectAllCheckBox->setChecked(true);
         const QList<bool> ticked{true, false, true, true};
         for (int row = 0; row < 4; ++row) {
-            QStandardItem *check = window.model->item(row, 0);
-            QCOMPARE(check->checkState(), ticked[row] ? Qt::Checked : Qt::Unchecked);
-            QCOMPARE(check->data(Qt::DisplayRole).toBool(), ticked[row]);
+            QCOMPARE(tick_state(*window.model, row), ticked[row] ? Qt::Checked : Qt::Unchecked);
+            QCOMPARE(window.model->index(row, 0).data().toBool(), ticked[row]);
         }
         // Ticked, yet still grey and locked.
-        QCOMPARE(window.model->item(0, 0)->flags(), completed_flags);
-        QCOMPARE(window.model->item(0, 1)->foreground().color(), QColor(128, 128, 128));
+        QCOMPARE(cell_flags(*window.model, 0, 0), completed_flags);
+        QCOMPARE(cell_foreground(*window.model, 0, 1).color(), QColor(128, 128, 128));
         QVERIFY(download_button(window)->isEnabled());
 
         window.selectAllCheckBox->setChecked(false);
         for (int row = 0; row < 4; ++row)
-            QCOMPARE(window.model->item(row, 0)->checkState(), Qt::Unchecked);
+            QCOMPARE(tick_state(*window.model, row), Qt::Unchecked);
         QVERIFY(!download_button(window)->isEnabled());
     }
 
@@ -201,7 +201,7 @@ private Q_SLOTS:
         window.video_entries = entries_for({u"A"_s, u"B"_s, u"C"_s});
         window.populate_window_list();
         CheckBoxDelegate &delegate = *window.check_box_delegate;
-        QStandardItemModel &model = *window.model;
+        VideoTableModel &model = *window.model;
         const auto toggle = [&](int row) {
             delegate.setModelData(nullptr, &model, model.index(row, 0));
         };
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(download_button(window)->isEnabled());
         toggle(0);
         QVERIFY(!download_button(window)->isEnabled());
-        model.item(1, 0)->setCheckState(Qt::PartiallyChecked);
+        set_tick(model, 1, Qt::PartiallyChecked);
         QVERIFY(!download_button(window)->isEnabled());
 
         // Unchecking Select All unticks rows ticked one by one.
@@ -221,7 +221,7 @@ private Q_SLOTS:
         toggle(1);
         window.selectAllCheckBox->setChecked(false);
         for (int row = 0; row < 3; ++row)
-            QCOMPARE(model.item(row, 0)->checkState(), Qt::Unchecked);
+            QCOMPARE(tick_state(model, row), Qt::Unchecked);
         QVERIFY(!download_button(window)->isEnabled());
     }
 
@@ -330,7 +330,7 @@ private Q_SLOTS:
         const auto ticks = [&] {
             QString marks;
             for (int row = 0; row < 5; ++row)
-                marks += window.model->item(row, 0)->checkState() == Qt::Checked ? u'x' : u'.';
+                marks += tick_state(*window.model, row) == Qt::Checked ? u'x' : u'.';
             return marks;
         };
 

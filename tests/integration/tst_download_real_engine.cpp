@@ -2,6 +2,7 @@
 // and FFmpeg: a clip made by ffmpeg at test time, served by a web server on
 // 127.0.0.1, fetched by yt-dlp's generic extractor.
 
+#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -76,7 +76,7 @@ class TestDownloadRealEngine : public QObject {
         window->reinit_model();
         window->video_entries = {VideoEntry{title, url.isEmpty() ? clip_url : url}};
         window->populate_window_list();
-        window->model->item(0, 0)->setCheckState(Qt::Checked);
+        set_tick(*window->model, 0, Qt::Checked);
         return window;
     }
 
@@ -192,7 +192,7 @@ private Q_SLOTS:
 
         QCOMPARE(files_below(work.path()), QStringList{directory + u'/' + file});
         window->populate_window_list();
-        QCOMPARE(window->model->item(0, 3)->text(), u"Complete"_s);
+        QCOMPARE(cell_text(*window->model, 0, 3), u"Complete"_s);
         for (const QString &stray : files_below(home.path()))
             QVERIFY2(!stray.endsWith(u".mp4"_s), qPrintable(stray));
     }
@@ -229,7 +229,7 @@ private Q_SLOTS:
         for (const QString &event : events.first(events.size() - 1))
             QVERIFY2(event.endsWith(u" %"_s), qPrintable(event));
         QCOMPARE(entries_of(out.path()), QStringList{u"Clip_100%_(%(id)s).mp4"_s});
-        QCOMPARE(window->model->item(0, 3)->text(), u"Complete"_s);
+        QCOMPARE(cell_text(*window->model, 0, 3), u"Complete"_s);
     }
 
     void audio_only_keeps_only_the_mp3() {
@@ -269,10 +269,10 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(u"Long.mp3"_s)));
         const auto window = window_with(settings_for(out.path(), true), u"Long"_s, long_url);
-        QCOMPARE(window->model->item(0, 3)->text(), QString());
+        QCOMPARE(cell_text(*window->model, 0, 3), QString());
         window->dl_vids();
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 300'000);
-        QCOMPARE(window->model->item(0, 3)->text(), u"Complete"_s);
+        QCOMPARE(cell_text(*window->model, 0, 3), u"Complete"_s);
         QCOMPARE(entries_of(out.path()), QStringList{u"Long.mp3"_s});
         // The whole ten minutes, not the extraction that was cut short.
         QProcess ffprobe;
@@ -303,9 +303,9 @@ private Q_SLOTS:
         window->dl_vids();
         QCOMPARE(window->download_thread_count(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 60'000);
-        QCOMPARE(window->model->item(0, 3)->text(), u"Failed"_s);
+        QCOMPARE(cell_text(*window->model, 0, 3), u"Failed"_s);
 
-        QCOMPARE(window->model->item(0, 3)->toolTip(), u"The proxy could not be reached."_s);
+        QCOMPARE(cell_tool_tip(*window->model, 0, 3), u"The proxy could not be reached."_s);
         QCOMPARE(window->download_queue().summary().done, 0);
         QVERIFY(entries_of(out.path()).isEmpty());
     }

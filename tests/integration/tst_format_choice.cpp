@@ -5,6 +5,7 @@
 // What the program asks for is judged by the file the engine leaves, read
 // back with ffprobe.
 
+#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
@@ -20,7 +21,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,12 +288,12 @@ private Q_SLOTS:
         window.reinit_model();
         window.video_entries = {VideoEntry{u"A clip"_s, server->url(u"/clip.mpd"_s)}};
         window.populate_window_list();
-        window.model->item(0, 0)->setCheckState(Qt::Checked);
+        set_tick(*window.model, 0, Qt::Checked);
         window.dl_vids();
         QVERIFY(!window.downloads_idle());
         QTRY_VERIFY_WITH_TIMEOUT(window.downloads_idle(), 180'000);
         // The download's own row shows that it finished.
-        QTRY_COMPARE_WITH_TIMEOUT(window.model->item(0, 3)->text(), u"Complete"_s, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(cell_text(*window.model, 0, 3), u"Complete"_s, 10'000);
 
         const QStringList files = entries_of(out.path());
         QCOMPARE(files.size(), 1);

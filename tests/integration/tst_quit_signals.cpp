@@ -7,6 +7,7 @@
 // may outlive it, and every .part file stays for the next download to resume;
 // a signal that can be caught gives the conventional exit status.
 
+#include "support/table_cells.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QProcess>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +53,7 @@ int run_program(int argc, char **argv) {
         window.video_entries.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
     window.populate_window_list();
     for (int row = 0; row < DOWNLOADS; ++row)
-        window.model->item(row, 0)->setCheckState(Qt::Checked);
+        set_tick(*window.model, row, Qt::Checked);
     window.dl_vids();
 
     QFile guard(

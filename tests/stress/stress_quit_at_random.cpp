@@ -11,6 +11,7 @@
 //
 // scripts/stress_quit.sh runs it for many seeds.
 
+#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -172,7 +172,7 @@ int run_program(int argc, char **argv, const Plan &plan) {
         window.video_entries = {
             {REAL_TITLE.toString(), qEnvironmentVariable("KESTRUNE_STRESS_CLIP_URL")}};
         window.populate_window_list();
-        window.model->item(0, 0)->setCheckState(Qt::Checked);
+        set_tick(*window.model, 0, Qt::Checked);
         window.dl_vids();
         quit_later();
         return quit_signals.exit_status(app.exec());
@@ -195,7 +195,7 @@ int run_program(int argc, char **argv, const Plan &plan) {
             window.selectAllCheckBox->setChecked(true);
         } else {
             for (int row = 0; row < window.model->rowCount(); row += 2)
-                window.model->item(row, 0)->setCheckState(Qt::Checked);
+                set_tick(*window.model, row, Qt::Checked);
         }
         window.ui->downloadSelectedVidsButton->click();
         if (!plan.quit_while_fetching)
