@@ -15,6 +15,12 @@ const QList<int> PROGRESS_ROLES{Qt::DisplayRole, Qt::ToolTipRole};
 
 } // namespace
 
+bool VideoTableModel::holds(const QModelIndex &index) const {
+    // Asked quietly: views ask about the root, which is no cell.
+    return index.isValid() && index.model() == this && index.row() < rows_.size() &&
+           index.column() < video_columns::COUNT;
+}
+
 int VideoTableModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
 }
@@ -24,7 +30,7 @@ int VideoTableModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant VideoTableModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!holds(index))
         return {};
     const VideoRow &row = rows_.at(index.row());
     if (role == Qt::ForegroundRole) {
@@ -58,7 +64,7 @@ QVariant VideoTableModel::data(const QModelIndex &index, int role) const {
 }
 
 bool VideoTableModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+    if (!holds(index) ||
         index.column() != video_columns::CHECK)
         return false;
     bool tick = false;
@@ -74,7 +80,7 @@ bool VideoTableModel::setData(const QModelIndex &index, const QVariant &value, i
 }
 
 Qt::ItemFlags VideoTableModel::flags(const QModelIndex &index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!holds(index))
         return Qt::NoItemFlags;
     if (index.column() != video_columns::CHECK)
         return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;

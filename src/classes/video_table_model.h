@@ -66,6 +66,7 @@ public:
     void set_ticks(const QList<int> &rows, bool tick);
 
 private:
+    bool holds(const QModelIndex &index) const;
     // Changes a row without telling the view; returns whether it changed
     // what the row shows and whether that includes its tick or its grey.
     struct Change {

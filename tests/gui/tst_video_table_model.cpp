@@ -1,0 +1,119 @@
+#include "classes/video_table_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<VideoRow> rows_of(int count) {
+    QList<VideoRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i), {}, false});
+    return rows;
+}
+
+// The rows and columns of each change the view was told of, as
+// "first row-last row:first column-last column".
+QStringList spans(const QSignalSpy &spy) {
+    QStringList out;
+    for (const QList<QVariant> &change : spy) {
+        const auto from = change.at(0).toModelIndex();
+        const auto to = change.at(1).toModelIndex();
+        out.append(u"%1-%2:%3-%4"_s.arg(from.row()).arg(to.row()).arg(from.column()).arg(
+            to.column()));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestVideoTableModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // "Download" trusts the count, so every way a tick changes must keep it.
+    void ticks_are_counted_through_every_change() {
+        VideoTableModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.set_rows(rows_of(4));
+        QVERIFY(!model.any_ticked());
+
+        model.set_ticks({0, 1}, true);
+        QVERIFY(model.any_ticked());
+        QVERIFY(model.setData(model.index(2, video_columns::CHECK), int(Qt::Checked),
+                              Qt::CheckStateRole));
+        // Ticking twice counts once.
+        QVERIFY(model.setData(model.index(2, video_columns::CHECK), true, Qt::EditRole));
+        // A finished download unticks its row and locks it.
+        model.set_look(0, {true, u"Complete"_s, {}});
+        QCOMPARE(model.index(0, video_columns::CHECK).data(Qt::CheckStateRole).toInt(),
+                 int(Qt::Unchecked));
+        QCOMPARE(model.flags(model.index(0, video_columns::CHECK)),
+                 Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
+        QCOMPARE(model.index(0, video_columns::LINK)
+                     .data(Qt::ForegroundRole)
+                     .value<QBrush>()
+                     .color(),
+                 QColor(128, 128, 128));
+        model.set_ticks({1}, false);
+        QVERIFY(model.any_ticked());
+        model.setData(model.index(2, video_columns::CHECK), int(Qt::PartiallyChecked),
+                      Qt::CheckStateRole);
+        QVERIFY(!model.any_ticked());
+
+        // Rows that come ticked count, and a reset forgets the old ones.
+        QList<VideoRow> ticked = rows_of(2);
+        ticked[1].ticked = true;
+        model.append_rows(ticked);
+        QVERIFY(model.any_ticked());
+        model.set_rows(rows_of(2));
+        QVERIFY(!model.any_ticked());
+        // Only the tick column takes data.
+        QVERIFY(!model.setData(model.index(0, video_columns::TITLE), u"edited"_s));
+        QCOMPARE(model.index(0, video_columns::TITLE).data().toString(), u"Video 0"_s);
+    }
+
+    // Thousands of rows change at once on a press of "Download" or Select
+    // All: the view hears of them in one change, and only of what changed.
+    void the_view_hears_once_of_what_changed() {
+        VideoTableModel model;
+        model.set_rows(rows_of(6));
+        QSignalSpy changed(&model, &VideoTableModel::dataChanged);
+
+        model.set_looks({1, 4, 3}, {false, u"Queued"_s, {}});
+        QCOMPARE(spans(changed), QStringList{u"1-4:3-3"_s});
+        QCOMPARE(model.index(4, video_columns::PROGRESS).data().toString(), u"Queued"_s);
+        QVERIFY(model.index(2, video_columns::PROGRESS).data().toString().isEmpty());
+        changed.clear();
+
+        // The same look again changes nothing.
+        model.set_look(1, {false, u"Queued"_s, {}});
+        QVERIFY(changed.isEmpty());
+
+        model.set_look(1, {false, u"12.5 %"_s, u"1.0 MiB/s"_s});
+        QCOMPARE(spans(changed), QStringList{u"1-1:3-3"_s});
+        QCOMPARE(model.index(1, video_columns::PROGRESS).data(Qt::ToolTipRole).toString(),
+                 u"1.0 MiB/s"_s);
+        changed.clear();
+
+        // Completion greys the whole row.
+        model.set_look(1, {true, u"Complete"_s, {}});
+        QCOMPARE(spans(changed), QStringList{u"1-1:0-3"_s});
+        QVERIFY(!model.index(1, video_columns::PROGRESS).data(Qt::ToolTipRole).isValid());
+        changed.clear();
+
+        model.set_ticks({5, 0, 2}, true);
+        QCOMPARE(spans(changed), QStringList{u"0-5:0-0"_s});
+        changed.clear();
+        model.set_ticks({0, 2}, true);
+        QVERIFY(changed.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestVideoTableModel)
+#include "tst_video_table_model.moc"
