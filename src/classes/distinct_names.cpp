@@ -60,6 +60,14 @@ QList<qsizetype> DistinctNames::add(const VideoList &entries) {
         if (index < first)
             renamed.append(index);
     };
+    if (first == 0) {
+        // A whole table at once; a listing's later batches grow as usual
+        // rather than reallocating exactly once per batch.
+        plain_.reserve(entries.size());
+        links_.reserve(entries.size());
+        names_.reserve(entries.size());
+        sharing_.reserve(entries.size());
+    }
     for (const VideoEntry &entry : entries) {
         const qsizetype index = names_.size();
         plain_.append(sanitize_filename(entry.title));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -45,8 +46,31 @@ qsizetype code_point_prefix_length(const QString &text, qsizetype count) {
     return pos;
 }
 
+// The length of `name` in UTF-8 as QString::toUtf8() encodes it (a lone
+// surrogate becomes "?"), counted without encoding it.
+qsizetype utf8_length(QStringView name) {
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name.at(i).unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < name.size() &&
+                   name.at(i + 1).isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            bytes += 1;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
 qsizetype name_length(QStringView name, const FileNameRules &rules) {
-    return rules.length_in_utf16_units ? name.size() : name.toUtf8().size();
+    return rules.length_in_utf16_units ? name.size() : utf8_length(name);
 }
 
 // The longest prefix of `name` that fits in `limit` and ends between two
@@ -93,7 +117,12 @@ template <typename Take> void for_each_entry_name(const QString &directory, Take
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        take(QFile::decodeName(name));
+#ifdef Q_OS_DARWIN
+        take(QFile::decodeName(name)); // which also composes the name
+#else
+        // What QFile::decodeName does, without copying the name first.
+        take(QString::fromLocal8Bit(QByteArrayView(name, qsizetype(std::strlen(name)))));
+#endif
     }
     closedir(dir);
 #else
@@ -128,23 +157,31 @@ FileNameRules FileNameRules::native() {
 }
 
 QString sanitize_filename(const QString &title, const FileNameRules &rules) {
-    QString name = title.trimmed();
-    name.replace(u' ', u'_');
-    name.removeIf([](QChar c) {
-        // Every removed character is ASCII, and each title has many characters.
-        static const std::array<bool, 0x80> removed = [] {
-            std::array<bool, 0x80> table{};
-            for (const QChar each : removed_characters)
-                table[each.unicode()] = true;
-            return table;
-        }();
-        return c.unicode() < 0x80 && removed[c.unicode()];
-    });
+    // Every removed character is ASCII.
+    static const std::array<bool, 0x80> removed = [] {
+        std::array<bool, 0x80> table{};
+        for (const QChar each : removed_characters)
+            table[each.unicode()] = true;
+        return table;
+    }();
+    // One pass over the trimmed title: a table of thousands of titles names
+    // each of them on every rebuild.
+    const QStringView trimmed = QStringView(title).trimmed();
+    QString name(trimmed.size(), Qt::Uninitialized);
+    QChar *out = name.data();
+    for (const QChar c : trimmed) {
+        if (c.unicode() < 0x80 && removed[c.unicode()])
+            continue;
+        *out++ = c == u' ' ? u'_' : c;
+    }
+    name.truncate(out - name.constData());
     name.truncate(code_point_prefix_length(name, max_code_points));
     name.truncate(fitting_prefix_length(name, rules.max_name_length - NAME_SUFFIX_RESERVE, rules));
-    const bool reserved = std::any_of(
-        reserved_filenames.begin(), reserved_filenames.end(),
-        [&name](QStringView device) { return name.compare(device, Qt::CaseInsensitive) == 0; });
+    const bool reserved =
+        (name.size() == 3 || name.size() == 4) &&
+        std::any_of(reserved_filenames.begin(), reserved_filenames.end(), [&name](QStringView device) {
+            return name.compare(device, Qt::CaseInsensitive) == 0;
+        });
     if (reserved)
         name += u'_';
     return name;

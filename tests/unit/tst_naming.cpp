@@ -98,6 +98,9 @@ private Q_SLOTS:
         // picture: the whole character goes.
         QTest::addRow("emoji modifier kept with its emoji")
             << false << QString(fit - 4, u'a') + u"👍🏽"_s << QString(fit - 4, u'a');
+        // A lone surrogate is written as "?": one byte.
+        const QString lone = QString(fit - 2, u'a') + QChar(0xDC00) + QChar(0xD800);
+        QTest::addRow("lone surrogates count one byte") << false << lone << lone;
         QTest::addRow("surrogate pair not split, UTF-16")
             << true << QString(fit - 1, u'a') + u"😀"_s << QString(fit - 1, u'a');
     }
