@@ -12,6 +12,7 @@
 
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
+#include "sleeping_engine.h"
 #include "ui_form.h"
 
 #include <QApplication>
@@ -156,16 +157,8 @@ int main(int argc, char *argv[]) {
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
-    // A stand-in engine that only sleeps until it is stopped.
-    {
-        QFile engine(home.filePath(u"yt-dlp"_s));
-        if (!engine.open(QIODevice::WriteOnly))
-            return 2;
-        engine.write("#!/bin/sh\nexec sleep 600\n");
-        engine.close();
-        engine.setPermissions(engine.permissions() | QFile::ExeOwner);
-        qputenv("PATH", QFile::encodeName(home.path()) + ":/usr/bin:/bin");
-    }
+    if (!use_sleeping_engine(home.path()))
+        return 2;
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool quick = args.contains(u"--quick"_s);

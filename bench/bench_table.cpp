@@ -9,13 +9,14 @@
 // first written (a fresh item per report in a view that fits its contents).
 // Usage: bench_table [rows] [--no-baseline] [--quick]; 5000 rows by default;
 // the literal algorithm is measured on the first 1,000 of them.
-// --quick (the CTest run) takes fewer rows and runs, skips the literal
-// algorithm, and fails only on a gross miss: twice a target.
+// --quick (the run after the tests) takes fewer runs and reports, skips the
+// literal algorithm, and fails only on a gross miss: twice a target.
 
 #include "classes/checkbox.h"
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
 #include "classes/settings_manager.h"
+#include "sleeping_engine.h"
 #include "ui_form.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -53,6 +55,17 @@ bool literal_is_download_complete(const QString &stem) {
     return !dir.entryList({name + u".*"_s}, filters).isEmpty();
 }
 
+// Shows `model` in `view`. A view keeps every selection model it made until
+// it goes, and each keeps listening to its model, which would make every
+// later fill dearer than the one before: the one replaced goes at once.
+void show_model(QTreeView &view, QAbstractItemModel *model) {
+    if (view.model() == model)
+        return;
+    QItemSelectionModel *replaced = view.selectionModel();
+    view.setModel(model);
+    delete replaced;
+}
+
 // The "Download" state as first written: a full scan after every item change.
 void literal_update_download_button_state(MainWindow &window, const QStandardItemModel &model) {
     window.ui->downloadSelectedVidsButton->setEnabled(false);
@@ -69,7 +82,7 @@ void literal_populate_window_list(MainWindow &window, QStandardItemModel &model,
                                   const QString &directory) {
     model.clear();
     model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
-    window.ui->treeView->setModel(&model);
+    show_model(*window.ui->treeView, &model);
     const QBrush grey(QColor::fromString(u"grey"));
     for (const VideoEntry &entry : std::as_const(window.video_entries)) {
         auto *check = new QStandardItem();
@@ -121,7 +134,7 @@ void literal_select_all(MainWindow &window, QStandardItemModel &model, bool tick
 // The floor: the same rows as standard items in a model of their own, shown
 // in the same view, through no operation of ours.
 void bare_fill(QTreeView &view, QStandardItemModel &model, const VideoList &entries) {
-    view.setModel(&model);
+    show_model(view, &model);
     model.clear();
     model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
     for (const VideoEntry &entry : entries) {
@@ -158,8 +171,12 @@ double median(std::vector<double> times) {
 }
 
 // Runs each piece of work `runs` times, interleaved so that both see the same
-// conditions, and gives the median of each.
+// conditions, and gives the median of each. Each runs once untimed first: the
+// first run of a rebuild fills caches (the directory's entries, the fonts'
+// glyphs) that every later one finds filled.
 std::vector<double> interleaved_medians(int runs, const std::vector<std::function<void()>> &works) {
+    for (const auto &work : works)
+        time_once(work);
     std::vector<std::vector<double>> times(works.size());
     for (int run = 0; run < runs; ++run) {
         for (size_t i = 0; i < works.size(); ++i)
@@ -204,25 +221,17 @@ int main(int argc, char *argv[]) {
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
-    // A stand-in engine that only sleeps until it is stopped: the downloads
-    // whose reports are measured run, and nothing is downloaded.
-    {
-        QFile engine(home.filePath(u"yt-dlp"_s));
-        if (!engine.open(QIODevice::WriteOnly))
-            return 2;
-        engine.write("#!/bin/sh\nexec sleep 600\n");
-        engine.close();
-        engine.setPermissions(engine.permissions() | QFile::ExeOwner);
-        qputenv("PATH", QFile::encodeName(home.path()) + ":/usr/bin:/bin");
-    }
+    // The downloads whose reports are measured run; nothing is downloaded.
+    if (!use_sleeping_engine(home.path()))
+        return 2;
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool quick = args.contains(u"--quick"_s);
     const bool baseline = !quick && !args.contains(u"--no-baseline"_s);
-    int rows = quick ? 2000 : 5000;
+    int rows = 5000;
     for (const QString &arg : args)
         rows = arg.toInt() > 0 ? arg.toInt() : rows;
-    const int runs = quick ? 3 : 7;
+    const int runs = quick ? 5 : 7;
 
     // Every second video is on disk, one in ten of the rest is half done,
     // and unrelated files make the directory as large as the list.
@@ -259,7 +268,7 @@ int main(int argc, char *argv[]) {
     QTreeView &view = *window.ui->treeView;
     QStandardItemModel other;
     const auto rebuild_ours = [&] {
-        view.setModel(window.model.get());
+        show_model(view, window.model.get());
         window.populate_window_list();
     };
     const std::vector<double> rebuild =
