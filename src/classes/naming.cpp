@@ -240,7 +240,13 @@ const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(QStringView di
         }
         listing.names.append(std::move(name));
     });
-    std::sort(listing.names.begin(), listing.names.end());
+    // A set of prefixes rather than a sorted list: sorting thousands of
+    // names cost more than the lookups it served.
+    listing.dotted_prefixes.reserve(listing.names.size());
+    for (const QString &name : std::as_const(listing.names)) {
+        for (qsizetype dot = name.indexOf(u'.'); dot >= 0; dot = name.indexOf(u'.', dot + 1))
+            listing.dotted_prefixes.insert(QStringView(name).first(dot));
+    }
     std::sort(listing.unfinished.begin(), listing.unfinished.end());
     // A hash keeps its values in place only until it grows: the pointer is
     // taken after the insertion and dropped with the next one.
@@ -248,7 +254,7 @@ const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(QStringView di
     return *last_listing_;
 }
 
-bool CompletionSnapshot::complete_in(const Listing &listing, QStringView stem_name) {
+bool CompletionSnapshot::complete_in(const Listing &listing, QStringView stem_name) const {
     // A name beginning with "." is matched only by a pattern beginning with
     // ".", which for "<name>*.part" and "<name>.*" matters only when the name
     // is empty: then any visible unfinished entry, or else any hidden entry,
@@ -256,22 +262,23 @@ bool CompletionSnapshot::complete_in(const Listing &listing, QStringView stem_na
     if (stem_name.isEmpty())
         return !listing.visible_unfinished && listing.any_hidden;
 
-    probe_.resize(0);
-    if (rules_.case_sensitivity == Qt::CaseInsensitive)
-        probe_.append(stem_name.toString().toCaseFolded());
-    else
-        probe_.append(stem_name);
-    const qsizetype key_size = probe_.size();
+    // Case-folded where case does not count, as the names are.
+    const QString folded = rules_.case_sensitivity == Qt::CaseInsensitive
+                               ? stem_name.toString().toCaseFolded()
+                               : QString();
+    const QStringView key = folded.isNull() ? stem_name : QStringView(folded);
     // "<name>*.part": the name, then anything, then the suffix; the two may not
     // overlap, so "a.part" alone does not match "a.part*.part".
-    for (auto it = std::lower_bound(listing.unfinished.begin(), listing.unfinished.end(), probe_);
-         it != listing.unfinished.end() && it->startsWith(probe_); ++it) {
-        if (it->size() >= key_size + unfinished_suffix_length)
+    const auto before = [](const QString &name, QStringView text) {
+        return QStringView(name) < text;
+    };
+    for (auto it = std::lower_bound(listing.unfinished.cbegin(), listing.unfinished.cend(), key,
+                                    before);
+         it != listing.unfinished.cend() && it->startsWith(key); ++it) {
+        if (it->size() >= key.size() + unfinished_suffix_length)
             return false;
     }
-    probe_.append(u'.');
-    const auto it = std::lower_bound(listing.names.begin(), listing.names.end(), probe_);
-    return it != listing.names.end() && it->startsWith(probe_);
+    return listing.dotted_prefixes.contains(key);
 }
 
 } // namespace kestrune

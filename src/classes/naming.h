@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -66,17 +67,22 @@ public:
     bool is_download_complete(const QString &stem);
 
 private:
-    // Names of one directory, sorted (case-folded where case does not count)
-    // so that every name beginning with a given text is one contiguous run.
+    // Names of one directory, case-folded where case does not count.
     struct Listing {
         QStringList names;
-        QStringList unfinished; // the names ending in ".part" or ".ytdl"
+        // Every text that some name continues with "." (so "a.b.mp4" gives
+        // "a" and "a.b"): a stem is on disk when it is one of them. The views
+        // point into `names`, which is never changed once listed.
+        QSet<QStringView> dotted_prefixes;
+        // The names ending in ".part" or ".ytdl", sorted, so that every one
+        // beginning with a given text is one contiguous run.
+        QStringList unfinished;
         bool visible_unfinished = false;
         bool any_hidden = false;
     };
 
     const Listing &listing_of(QStringView directory);
-    bool complete_in(const Listing &listing, QStringView name);
+    bool complete_in(const Listing &listing, QStringView name) const;
 
     FileNameRules rules_;
     QHash<QString, Listing> listings_;
@@ -84,9 +90,6 @@ private:
     // questions need no lookup.
     QString last_directory_;
     const Listing *last_listing_ = nullptr;
-    // Reused for each question's search text, so that asking about thousands
-    // of stems allocates next to nothing.
-    QString probe_;
 };
 
 } // namespace kestrune

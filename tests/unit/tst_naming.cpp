@@ -157,6 +157,12 @@ private Q_SLOTS:
             << QStringList{u"Intro_Part_2.webm"_s} << u"Intro"_s << false << false;
         QTest::addRow("dot after the title")
             << QStringList{u"Mr._Smith.mp4"_s} << u"Mr"_s << false << true;
+        QTest::addRow("dots inside the title")
+            << QStringList{u"v1.2.mp4"_s} << u"v1.2"_s << false << true;
+        QTest::addRow("title ending in a dot")
+            << QStringList{u"Mr..mp4"_s} << u"Mr."_s << false << true;
+        QTest::addRow("shorter title with dots")
+            << QStringList{u"v1.mp4"_s} << u"v1.2"_s << false << false;
         QTest::addRow(".part right after the title")
             << QStringList{u"x.mp4"_s, u"x.part"_s} << u"x"_s << false << false;
         QTest::addRow("suffix may not overlap the title")
