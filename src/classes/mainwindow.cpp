@@ -84,7 +84,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(&listing_batch_timer, &QTimer::timeout, this, &MainWindow::add_listed_rows);
 
     progress_delegate = std::make_unique<ProgressDelegate>();
-    ui->treeView->setItemDelegateForColumn(3, progress_delegate.get());
+    ui->treeView->setItemDelegateForColumn(video_columns::PROGRESS, progress_delegate.get());
     set_up_table_view();
 
     plain_window_title = windowTitle();
@@ -99,8 +99,8 @@ MainWindow::~MainWindow() {
     stop_list_workers();
     // The view must let go of the model before the model goes.
     ui->treeView->setModel(nullptr);
-    ui->treeView->setItemDelegateForColumn(0, nullptr);
-    ui->treeView->setItemDelegateForColumn(3, nullptr);
+    ui->treeView->setItemDelegateForColumn(video_columns::CHECK, nullptr);
+    ui->treeView->setItemDelegateForColumn(video_columns::PROGRESS, nullptr);
 }
 
 QPoint MainWindow::centred_origin(const QSize &available, const QSize &window) {

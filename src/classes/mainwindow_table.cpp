@@ -154,7 +154,7 @@ int MainWindow::content_width(int column) const {
     // for thousands of them.
     const auto text_of = [this, column](int row) {
         const VideoRow &each = model->row(row);
-        return column == TITLE_COLUMN ? each.title
+        return column == TITLE_COLUMN  ? each.title
                : column == LINK_COLUMN ? each.link
                                        : each.look.text;
     };
@@ -394,6 +394,6 @@ void MainWindow::install_check_box_delegate() {
     auto fresh = std::make_unique<CheckBoxDelegate>();
     connect(fresh.get(), &CheckBoxDelegate::checkBoxToggled, this,
             &MainWindow::on_check_box_toggled);
-    ui->treeView->setItemDelegateForColumn(0, fresh.get());
+    ui->treeView->setItemDelegateForColumn(CHECK_COLUMN, fresh.get());
     check_box_delegate = std::move(fresh);
 }

@@ -30,9 +30,8 @@ constexpr std::array<QStringView, 22> reserved_filenames{
 constexpr QStringView removed_characters = u"\\/*?:\"<>|[]";
 constexpr qsizetype max_code_points = 250;
 
-// The engine leaves these on a download it has not finished (yet).
-constexpr std::array<QStringView, 2> unfinished_suffixes{u".part", u".ytdl"};
-constexpr qsizetype unfinished_suffix_length = 5;
+constexpr qsizetype unfinished_suffix_length = UNFINISHED_SUFFIXES.front().size();
+static_assert(UNFINISHED_SUFFIXES.back().size() == unfinished_suffix_length);
 
 // UTF-16 length of the first `count` code points of `text`. A surrogate pair
 // is one code point; a lone surrogate counts as one on its own.
@@ -177,11 +176,11 @@ QString sanitize_filename(const QString &title, const FileNameRules &rules) {
     name.truncate(out - name.constData());
     name.truncate(code_point_prefix_length(name, max_code_points));
     name.truncate(fitting_prefix_length(name, rules.max_name_length - NAME_SUFFIX_RESERVE, rules));
-    const bool reserved =
-        (name.size() == 3 || name.size() == 4) &&
-        std::any_of(reserved_filenames.begin(), reserved_filenames.end(), [&name](QStringView device) {
-            return name.compare(device, Qt::CaseInsensitive) == 0;
-        });
+    const bool reserved = (name.size() == 3 || name.size() == 4) &&
+                          std::any_of(reserved_filenames.begin(), reserved_filenames.end(),
+                                      [&name](QStringView device) {
+                                          return name.compare(device, Qt::CaseInsensitive) == 0;
+                                      });
     if (reserved)
         name += u'_';
     return name;
@@ -231,7 +230,7 @@ const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(QStringView di
             name = name.toCaseFolded();
         const bool hidden = starts_hidden(name);
         listing.any_hidden = listing.any_hidden || hidden;
-        for (QStringView suffix : unfinished_suffixes) {
+        for (QStringView suffix : UNFINISHED_SUFFIXES) {
             if (name.endsWith(suffix, rules_.case_sensitivity)) {
                 listing.unfinished.append(name);
                 listing.visible_unfinished = listing.visible_unfinished || !hidden;
@@ -272,8 +271,8 @@ bool CompletionSnapshot::complete_in(const Listing &listing, QStringView stem_na
     const auto before = [](const QString &name, QStringView text) {
         return QStringView(name) < text;
     };
-    for (auto it = std::lower_bound(listing.unfinished.cbegin(), listing.unfinished.cend(), key,
-                                    before);
+    for (auto it =
+             std::lower_bound(listing.unfinished.cbegin(), listing.unfinished.cend(), key, before);
          it != listing.unfinished.cend() && it->startsWith(key); ++it) {
         if (it->size() >= key.size() + unfinished_suffix_length)
             return false;

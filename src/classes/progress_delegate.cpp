@@ -48,14 +48,13 @@ QSize ProgressDelegate::sizeHint(const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
+    const QStyle *style = item.widget ? item.widget->style() : QApplication::style();
     if (!(item.features & QStyleOptionViewItem::HasDecoration)) {
         // Measured as if it had the icon; the painting is unchanged.
-        const QStyle *style = item.widget ? item.widget->style() : QApplication::style();
         const int side = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, item.widget);
         item.features |= QStyleOptionViewItem::HasDecoration;
         item.decorationSize = QSize(side, side);
     }
-    const QStyle *style = item.widget ? item.widget->style() : QApplication::style();
     return style->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), item.widget);
 }
 

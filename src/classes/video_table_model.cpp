@@ -64,8 +64,7 @@ QVariant VideoTableModel::data(const QModelIndex &index, int role) const {
 }
 
 bool VideoTableModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-    if (!holds(index) ||
-        index.column() != video_columns::CHECK)
+    if (!holds(index) || index.column() != video_columns::CHECK)
         return false;
     bool tick = false;
     if (role == Qt::CheckStateRole)
@@ -86,8 +85,8 @@ Qt::ItemFlags VideoTableModel::flags(const QModelIndex &index) const {
         return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     if (rows_.at(index.row()).look.complete)
         return LOCKED_CHECK_FLAGS;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
-           Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
+           Qt::ItemNeverHasChildren;
 }
 
 QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -110,9 +109,8 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
 void VideoTableModel::set_rows(QList<VideoRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
-    ticked_ = std::count_if(rows_.cbegin(), rows_.cend(), [](const VideoRow &row) {
-        return row.ticked;
-    });
+    ticked_ =
+        std::count_if(rows_.cbegin(), rows_.cend(), [](const VideoRow &row) { return row.ticked; });
     endResetModel();
 }
 

@@ -32,7 +32,8 @@ StemParts split_stem(const QString &stem) {
 }
 
 bool unfinished(const QString &entry) {
-    return entry.endsWith(u".part"_s) || entry.endsWith(u".ytdl"_s);
+    return std::any_of(UNFINISHED_SUFFIXES.begin(), UNFINISHED_SUFFIXES.end(),
+                       [&entry](QStringView suffix) { return entry.endsWith(suffix); });
 }
 
 // Renames every finished file the engine left under the staging name (the

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -20,6 +21,10 @@ namespace kestrune {
 // so that nothing cut short (by a quit, a crash or a power cut) ever lies
 // under a finished file's name, and a partial download is resumed from it.
 inline constexpr QStringView UNFINISHED_FOLDER = u".kestrune-unfinished";
+
+// The endings yt-dlp leaves on a download it has not finished (yet). Both are
+// five characters long.
+inline constexpr std::array<QStringView, 2> UNFINISHED_SUFFIXES{u".part", u".ytdl"};
 
 // yt-dlp reads its output template as a template after expanding "~" and
 // environment variables in it ("$HOME", "${PATH}", and "%NAME%" on Windows),

@@ -1,7 +1,7 @@
-#include "support/table_cells.h"
 #include "classes/checkbox.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
 

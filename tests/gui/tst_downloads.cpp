@@ -2,7 +2,6 @@
 // start in a flag directory, writes its .part file, reports progress and then
 // waits until the test lets it go, so the test decides when each one ends.
 
-#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
@@ -11,6 +10,7 @@
 #include "platform/media_engine.h"
 #include "support/processes.h"
 #include "support/settings_records.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
 

@@ -1,4 +1,3 @@
-#include "support/table_cells.h"
 #include "classes/constants.h"
 #include "classes/dialogs.h"
 #include "classes/get_list_thread.h"
@@ -11,6 +10,7 @@
 #include "platform/failures.h"
 #include "platform/http_client.h"
 #include "support/dialog_watcher.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
 

@@ -3,7 +3,6 @@
 // after the sanitised title or with a readable failure in its row, and the
 // fake yt-dlp's argument log shows that none of them reached it as an option.
 
-#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
@@ -11,6 +10,7 @@
 #include "fakes/fake_ytdlp.h"
 #include "platform/media_engine.h"
 #include "support/settings_records.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 
 #include <QApplication>

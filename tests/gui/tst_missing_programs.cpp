@@ -2,7 +2,6 @@
 // at a directory of the test's own making, which holds the fake yt-dlp, a
 // stand-in FFmpeg, both or neither.
 
-#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/get_list_thread.h"
 #include "classes/mainwindow.h"
@@ -10,6 +9,7 @@
 #include "fakes/fake_ytdlp.h"
 #include "support/dialog_watcher.h"
 #include "support/settings_records.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
 

@@ -1,8 +1,8 @@
-#include "support/table_cells.h"
 #include "classes/checkbox.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
 

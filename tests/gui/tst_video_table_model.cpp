@@ -23,8 +23,8 @@ QStringList spans(const QSignalSpy &spy) {
     for (const QList<QVariant> &change : spy) {
         const auto from = change.at(0).toModelIndex();
         const auto to = change.at(1).toModelIndex();
-        out.append(u"%1-%2:%3-%4"_s.arg(from.row()).arg(to.row()).arg(from.column()).arg(
-            to.column()));
+        out.append(
+            u"%1-%2:%3-%4"_s.arg(from.row()).arg(to.row()).arg(from.column()).arg(to.column()));
     }
     return out;
 }
@@ -55,11 +55,9 @@ private Q_SLOTS:
                  int(Qt::Unchecked));
         QCOMPARE(model.flags(model.index(0, video_columns::CHECK)),
                  Qt::ItemIsSelectable | Qt::ItemIsUserTristate);
-        QCOMPARE(model.index(0, video_columns::LINK)
-                     .data(Qt::ForegroundRole)
-                     .value<QBrush>()
-                     .color(),
-                 QColor(128, 128, 128));
+        QCOMPARE(
+            model.index(0, video_columns::LINK).data(Qt::ForegroundRole).value<QBrush>().color(),
+            QColor(128, 128, 128));
         model.set_ticks({1}, false);
         QVERIFY(model.any_ticked());
         model.setData(model.index(2, video_columns::CHECK), int(Qt::PartiallyChecked),

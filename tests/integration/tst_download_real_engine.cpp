@@ -2,12 +2,12 @@
 // and FFmpeg: a clip made by ffmpeg at test time, served by a web server on
 // 127.0.0.1, fetched by yt-dlp's generic extractor.
 
-#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "support/engines.h"
 #include "support/settings_records.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 
 #include <QApplication>

@@ -5,12 +5,12 @@
 // What the program asks for is judged by the file the engine leaves, read
 // back with ffprobe.
 
-#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/local_http_server.h"
 #include "support/settings_records.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 
 #include <QApplication>

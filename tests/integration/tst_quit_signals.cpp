@@ -7,7 +7,6 @@
 // may outlive it, and every .part file stays for the next download to resume;
 // a signal that can be caught gives the conventional exit status.
 
-#include "support/table_cells.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
@@ -15,6 +14,7 @@
 #include "platform/quit_signals.h"
 #include "support/processes.h"
 #include "support/settings_records.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 
 #include <QApplication>

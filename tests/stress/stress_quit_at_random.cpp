@@ -11,7 +11,6 @@
 //
 // scripts/stress_quit.sh runs it for many seeds.
 
-#include "support/table_cells.h"
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
@@ -20,6 +19,7 @@
 #include "platform/engine_guard.h"
 #include "platform/quit_signals.h"
 #include "support/processes.h"
+#include "support/table_cells.h"
 #include "support/temporary_home.h"
 #include "ui_form.h"
 
