@@ -2,7 +2,6 @@
 
 #include "classes/checkbox.h"
 #include "classes/dialogs.h"
-#include "classes/download_thread.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
 #include "classes/tools_dialog.h"
@@ -48,7 +47,17 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionTools, &QAction::triggered, this, &MainWindow::showToolsDialog);
     connect(ui->downloadSelectedVidsButton, &QPushButton::clicked, this, &MainWindow::dl_vids);
 
-    model = std::make_unique<VideoTableModel>();
+    download_manager = std::make_unique<kestrune::DownloadManager>();
+    model = std::make_unique<VideoTableModel>(download_manager.get());
+    connect(download_manager.get(), &kestrune::DownloadManager::jobChanged, model.get(),
+            &VideoTableModel::follow_job);
+    connect(download_manager.get(), &kestrune::DownloadManager::summaryChanged, this,
+            &MainWindow::update_queue_summary);
+    connect(download_manager.get(), &kestrune::DownloadManager::batchEnded, this,
+            &MainWindow::notify_batch_end);
+    connect(download_manager.get(), &kestrune::DownloadManager::downloadFailed, this,
+            &MainWindow::remind_tool_notice);
+    set_up_tabs();
 
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
     connect(ui->getVidListButton, &QPushButton::clicked, this, &MainWindow::show_vid_list);
@@ -91,11 +100,14 @@ MainWindow::MainWindow(QWidget *parent)
     queue_summary_label = new QLabel(this);
     queue_summary_label->setObjectName(u"queueSummaryLabel"_s);
     statusBar()->addPermanentWidget(queue_summary_label);
+    set_up_library();
 }
 
 MainWindow::~MainWindow() {
     remember_geometry();
     stop_downloads();
+    // The manager's last signals must not reach a window half gone.
+    download_manager->disconnect(this);
     stop_list_workers();
     // The view must let go of the model before the model goes.
     ui->treeView->setModel(nullptr);
@@ -210,9 +222,6 @@ void MainWindow::dropEvent(QDropEvent *event) {
 
 void MainWindow::reinit_model() {
     model->set_rows({});
-    row_keys.clear();
-    row_names = kestrune::DistinctNames();
-    rows_of_key.clear();
     if (ui->treeView->model() != model.get())
         ui->treeView->setModel(model.get());
     selectAllCheckBox->hide();

@@ -78,7 +78,7 @@ void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
         connect(action, &QPushButton::clicked, this, &MainWindow::showToolsDialog);
         connect(close, &QToolButton::clicked, tool_notice_bar, &QWidget::hide);
         // Above the list of videos.
-        const int list_index = ui->verticalLayout->indexOf(ui->treeView);
+        const int list_index = ui->verticalLayout->indexOf(tabs);
         ui->verticalLayout->insertWidget(list_index < 0 ? 0 : list_index, tool_notice_bar);
     }
     tool_notice_bar->findChild<QLabel *>(u"toolNoticeLabel"_s)->setText(tool_notice->text);
@@ -90,4 +90,3 @@ void MainWindow::remind_tool_notice() {
     if (tool_notice && tool_notice_bar)
         tool_notice_bar->show();
 }
-

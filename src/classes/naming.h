@@ -49,12 +49,22 @@ QString sanitize_filename(const QString &title,
 QString target_path_stem(const QString &directory, const QString &file_name,
                          const FileNameRules &rules = FileNameRules::native());
 
+// Whether a file with this extension (without the dot, any case) is one the
+// program could have written: a video container or audio format it
+// produces. A "Notes.txt" beside the downloads finishes no video "Notes".
+bool is_media_extension(QStringView extension);
+
 // True when the stem's directory holds an entry named the stem's name, a dot
-// and anything, and no entry beginning with the stem's name ends in ".part" or
-// ".ytdl" (the engine's unfinished files). A missing or unreadable directory
+// and a media extension, and no entry beginning with the stem's name ends in
+// ".part" or ".ytdl" (the engine's unfinished files). A missing or unreadable directory
 // holds nothing. Lists the directory afresh on every call.
 bool is_download_complete(const QString &stem,
                           const FileNameRules &rules = FileNameRules::native());
+
+// The finished file written under a stem: the first entry, by name, that is
+// the stem's name, a dot and anything, and is no unfinished file. Empty when
+// there is none.
+QString finished_file(const QString &stem);
 
 // Answers is_download_complete for many stems from one listing per directory,
 // taken the first time a stem in that directory is asked about. A table
@@ -70,10 +80,10 @@ private:
     // Names of one directory, case-folded where case does not count.
     struct Listing {
         QStringList names;
-        // Every text that some name continues with "." (so "a.b.mp4" gives
-        // "a" and "a.b"): a stem is on disk when it is one of them. The views
-        // point into `names`, which is never changed once listed.
-        QSet<QStringView> dotted_prefixes;
+        // The names of media files without their extension ("a.b.mp4" gives
+        // "a.b"): a stem is on disk when it is one of them. The views point
+        // into `names`, which is never changed once listed.
+        QSet<QStringView> finished_stems;
         // The names ending in ".part" or ".ytdl", sorted, so that every one
         // beginning with a given text is one contiguous run.
         QStringList unfinished;

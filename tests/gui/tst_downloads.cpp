@@ -112,8 +112,7 @@ void tick_all(MainWindow &window) {
 std::unique_ptr<MainWindow> window_listing(const VideoList &videos) {
     auto window = std::make_unique<MainWindow>();
     window->reinit_model();
-    window->video_entries = videos;
-    window->populate_window_list();
+    window->show_videos(videos);
     tick_all(*window);
     return window;
 }
@@ -345,6 +344,14 @@ private Q_SLOTS:
         QCOMPARE(progress(*window, 2), u"50.0 %"_s);
         QCOMPARE(progress(*window, 3), QString());
         QVERIFY(!download_button(*window)->isEnabled());
+        // All five stay in view, in the order they were queued, with a1 in
+        // no row of the new list.
+        const auto *downloads = window->findChild<QTreeView *>(u"downloadsView"_s);
+        QVERIFY(downloads);
+        QCOMPARE(downloads->model()->rowCount(), 5);
+        QCOMPARE(downloads->model()->index(0, 0).data().toString(), u"Video 1"_s);
+        QCOMPARE(downloads->model()->index(0, 1).data().toString(), u"50.0 %"_s);
+        QCOMPARE(downloads->model()->index(4, 1).data().toString(), u"Queued"_s);
 
         // Ticking a video that is under way queues nothing more.
         set_tick(*window->model, 2, Qt::Checked);
@@ -373,6 +380,70 @@ private Q_SLOTS:
         window->handle_video_list(numbered_videos(5));
         for (int row = 0; row < 5; ++row)
             QCOMPARE(progress(*window, row), u"Complete"_s);
+    }
+
+    // Pausing a running download ends its engine and keeps its .part; the
+    // freed place goes to the next in line, and Resume puts it back in its
+    // place, where the engine starts again on the same file. Moves change
+    // which waiting download starts next. All of it through the Downloads
+    // tab, with the video list gone.
+    void pause_resume_and_reorder() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(6));
+        window->dl_vids();
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"50.0 %"_s, 30'000);
+        window->show_videos({});
+
+        auto *view = window->findChild<QTreeView *>(u"downloadsView"_s);
+        const auto act = [&](const QList<int> &rows, const char *action) {
+            view->selectionModel()->clear();
+            for (const int row : rows)
+                view->selectionModel()->select(view->model()->index(row, 0),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Rows);
+            auto *step = window->findChild<QAction *>(QString::fromLatin1(action));
+            QVERIFY(step);
+            step->trigger();
+        };
+        const auto state = [&](int row) { return view->model()->index(row, 1).data().toString(); };
+        const auto title = [&](int row) { return view->model()->index(row, 0).data().toString(); };
+
+        // Video 6 goes first among those waiting, Video 4 last.
+        act({5}, "downloadsTopAction");
+        QCOMPARE(title(0), u"Video 6"_s);
+        act({4}, "downloadsBottomAction"); // Video 4, now fifth
+        QCOMPARE(title(5), u"Video 4"_s);
+        act({1}, "downloadsPauseAction"); // Video 1, running
+        QTRY_COMPARE_WITH_TIMEOUT(state(1), u"Paused"_s, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).contains(u"a6"_s), 30'000);
+        QCOMPARE(flagged(flags.path(), u"started"_s).size(), 4);
+        QCOMPARE(window->download_thread_count(), 3);
+        QVERIFY(QFile::exists(out.filePath(staged(u"Video_1"_s) + u".mp4.part"_s)));
+        QCOMPARE(summary(*window), u"3 downloading · 2 queued · 0 done · 0 failed · 1 paused"_s);
+
+        act({1}, "downloadsResumeAction");
+        QCOMPARE(state(1), u"Queued"_s);
+        release(flags.path(), u"a2"_s);
+        // Resumed, Video 1 is ahead of Video 5 and Video 4 again.
+        QTRY_COMPARE_WITH_TIMEOUT(state(1), u"50.0 %"_s, 30'000);
+        QCOMPARE(state(4), u"Queued"_s);
+        for (int i = 1; i <= 6; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
+        QCOMPARE(summary(*window), u"0 downloading · 0 queued · 6 done · 0 failed"_s);
+        int calls_of_a1 = 0;
+        for (const QStringList &call : fake->calls())
+            calls_of_a1 += call.contains(u"a1"_s);
+        QCOMPARE(calls_of_a1, 2);
+
+        act({0, 1}, "downloadsRemoveAction");
+        QCOMPARE(view->model()->rowCount(), 4);
+        QCOMPARE(summary(*window), u"0 downloading · 0 queued · 4 done · 0 failed"_s);
     }
 
     // Audio only: the video file is there without ".part" while FFmpeg
@@ -501,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(fake->calls().size(), 3);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
                  QStringList({u"Alone.mp4"_s, u"Same_Title_AAAAAAAAAAA.mp4"_s,
-                              u"Same_Title_BBBBBBBBBBB.mp4"_s}));
+                              u"Same_Title_BBBBBBBBBBB.mp4"_s, u"archive.txt"_s}));
         for (int row = 0; row < 3; ++row)
             QCOMPARE(progress(*window, row), u"Complete"_s);
     }

@@ -90,8 +90,7 @@ class TestHostileInput : public QObject {
     // download ended.
     static void download(MainWindow &window, const VideoEntry &video, const QString &edited_link) {
         window.reinit_model();
-        window.video_entries = {{video.title, edited_link.isNull() ? video.link : edited_link}};
-        window.populate_window_list();
+        window.show_videos({{video.title, edited_link.isNull() ? video.link : edited_link}});
         set_tick(*window.model, 0, Qt::Checked);
         window.dl_vids();
         QCOMPARE(window.download_thread_count(), 1);
@@ -143,7 +142,9 @@ private Q_SLOTS:
         download(window, {title, u"https://www.youtube.com/watch?v=aqz-KE-bpKQ"_s}, {});
         if (QTest::currentTestFailed())
             return;
-        const QStringList files = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList files = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        // A finished video also has its line in the folder's archive.
+        const bool archived = files.removeAll(u"archive.txt"_s) == 1;
         const QModelIndex progress = window.model->index(0, 3);
         if (file.isEmpty()) {
             QCOMPARE(files, QStringList());
@@ -153,6 +154,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(files, QStringList{file});
+        QVERIFY(archived);
         QCOMPARE(progress.data().toString(), u"Complete"_s);
         const QList<QStringList> calls = fake->calls();
         QCOMPARE(calls.size(), 1);
@@ -248,7 +250,8 @@ private Q_SLOTS:
         QCOMPARE(private_options.size(), 1);
         QCOMPARE(private_options.first(),
                  (QStringList{u"--proxy"_s, u"socks5://%1:1080"_s.arg(server)}));
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{u"A_title.mp4"_s});
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"A_title.mp4"_s, u"archive.txt"_s}));
         QCOMPARE(cell_text(*window.model, 0, 3), u"Complete"_s);
     }
 };

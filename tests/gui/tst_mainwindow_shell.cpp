@@ -119,7 +119,8 @@ private Q_SLOTS:
         QVERIFY(selectAll);
         QCOMPARE(selectAll->text(), u"Select All"_s);
         QVERIFY(selectAll->isHidden());
-        QCOMPARE(window.ui->verticalLayout->indexOf(selectAll), 2);
+        // Below the tabs of the list, under the library's notice.
+        QCOMPARE(window.ui->verticalLayout->indexOf(selectAll), 3);
     }
 
     void tab_never_focuses_the_address_field() {

@@ -118,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(button->isVisible());
         // Above the list, once the layout has made room for it.
         QTRY_VERIFY(window.tool_notice_bar->geometry().bottom() <=
-                    window.ui->treeView->geometry().top());
+                    window.findChild<QWidget *>(u"mainTabs"_s)->geometry().top());
     }
 };
 

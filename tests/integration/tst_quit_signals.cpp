@@ -49,9 +49,10 @@ int run_program(int argc, char **argv) {
     window.reinit_model();
     window.show();
 
+    VideoList videos;
     for (int i = 0; i < DOWNLOADS; ++i)
-        window.video_entries.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
-    window.populate_window_list();
+        videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
+    window.show_videos(videos);
     for (int row = 0; row < DOWNLOADS; ++row)
         set_tick(*window.model, row, Qt::Checked);
     window.dl_vids();

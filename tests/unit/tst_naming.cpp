@@ -155,8 +155,14 @@ private Q_SLOTS:
             << false;
         QTest::addRow("longer title finished")
             << QStringList{u"Intro_Part_2.webm"_s} << u"Intro"_s << false << false;
+        // Only the name before a media file's extension counts: another
+        // video's file that merely begins with the title finishes nothing.
         QTest::addRow("dot after the title")
-            << QStringList{u"Mr._Smith.mp4"_s} << u"Mr"_s << false << true;
+            << QStringList{u"Mr._Smith.mp4"_s} << u"Mr"_s << false << false;
+        QTest::addRow("a note beside the downloads")
+            << QStringList{u"Notes.txt"_s} << u"Notes"_s << false << false;
+        QTest::addRow("extension in capitals") << QStringList{u"Clip.MKV"_s} << u"Clip"_s << false
+                                               << true;
         QTest::addRow("dots inside the title")
             << QStringList{u"v1.2.mp4"_s} << u"v1.2"_s << false << true;
         QTest::addRow("title ending in a dot")
@@ -168,8 +174,8 @@ private Q_SLOTS:
         QTest::addRow("suffix may not overlap the title")
             << QStringList{u"a.part"_s} << u"a.part"_s << false << false;
         QTest::addRow("no extension") << QStringList{u"Intro"_s} << u"Intro"_s << false << false;
-        QTest::addRow("sub-directory counts")
-            << QStringList{u"Intro.d/"_s} << u"Intro"_s << false << true;
+        QTest::addRow("a sub-directory does not count")
+            << QStringList{u"Intro.d/"_s} << u"Intro"_s << false << false;
         QTest::addRow("entries below a sub-directory do not")
             << QStringList{u"sub/Intro.mp4"_s} << u"Intro"_s << false << false;
         QTest::addRow(".part below a sub-directory ignored")
