@@ -19,6 +19,11 @@ DownloadManager::~DownloadManager() {
     stop();
 }
 
+void DownloadManager::changed(const DownloadKey &key) {
+    Q_EMIT jobChanged(key);
+    Q_EMIT stateChanged(key);
+}
+
 bool DownloadManager::idle() const {
     return !queue_.active() && workers_.empty();
 }
@@ -39,7 +44,7 @@ QList<DownloadKey> DownloadManager::enqueue(const QList<DownloadRequest> &reques
         return queued;
     Q_EMIT orderChanged();
     for (const DownloadKey &key : std::as_const(queued))
-        Q_EMIT jobChanged(key);
+        changed(key);
     start_waiting();
     return queued;
 }
@@ -60,7 +65,7 @@ void DownloadManager::cancel(const QList<DownloadKey> &keys) {
     for (const DownloadKey &key : keys) {
         switch (queue_.cancel(key)) {
         case DownloadQueue::CancelResult::Dequeued:
-            Q_EMIT jobChanged(key);
+            changed(key);
             break;
         case DownloadQueue::CancelResult::MustStop:
             // The runner ends the engine and what it started (FFmpeg); the
@@ -82,7 +87,7 @@ void DownloadManager::retry(const QList<DownloadKey> &keys) {
     for (const DownloadKey &key : keys) {
         if (queue_.retry(key)) {
             any = true;
-            Q_EMIT jobChanged(key);
+            changed(key);
         }
     }
     if (any)
@@ -95,7 +100,7 @@ void DownloadManager::pause(const QList<DownloadKey> &keys) {
     for (const DownloadKey &key : keys) {
         switch (queue_.pause(key)) {
         case DownloadQueue::PauseResult::Paused:
-            Q_EMIT jobChanged(key);
+            changed(key);
             break;
         case DownloadQueue::PauseResult::MustStop:
             pausing_.insert(key);
@@ -113,7 +118,7 @@ void DownloadManager::resume(const QList<DownloadKey> &keys) {
     if (queue_.resume(keys) == 0)
         return;
     for (const DownloadKey &key : keys)
-        Q_EMIT jobChanged(key);
+        changed(key);
     start_waiting();
 }
 
@@ -142,7 +147,7 @@ void DownloadManager::remove(const QList<DownloadKey> &keys) {
         return;
     Q_EMIT orderChanged();
     for (const DownloadKey &key : removed)
-        Q_EMIT jobChanged(key);
+        changed(key);
     Q_EMIT summaryChanged();
     end_batch_if_idle(was_active);
 }
@@ -167,7 +172,7 @@ void DownloadManager::start_waiting() {
         DownloadThread *started = worker.get();
         workers_[key] = std::move(worker);
         started->start();
-        Q_EMIT jobChanged(key);
+        changed(key);
     }
     Q_EMIT summaryChanged();
 }
@@ -175,6 +180,7 @@ void DownloadManager::start_waiting() {
 void DownloadManager::on_progress(const DownloadKey &key, const ProgressReport &report) {
     queue_.report_progress(key, report.percent, report.progress,
                            report.tool_tip.value_or(QString()));
+    // Progress is no change of state: what records states hears nothing.
     Q_EMIT jobChanged(key);
     Q_EMIT summaryChanged();
 }
@@ -192,7 +198,7 @@ void DownloadManager::on_ended(const DownloadKey &key, DownloadState ending,
         if (!entry.isEmpty() && !record_in_archive(archive, entry))
             diagnostic_line(u"Could not record the download in "_s + archive);
     }
-    Q_EMIT jobChanged(key);
+    changed(key);
     Q_EMIT summaryChanged();
 }
 
@@ -213,7 +219,7 @@ void DownloadManager::on_worker_finished(const DownloadKey &key) {
     if (const DownloadJob *job = queue_.job(key); job && job->state == DownloadState::Running) {
         const bool paused = pausing_.remove(key);
         queue_.finish(key, paused ? DownloadState::Paused : DownloadState::Cancelled);
-        Q_EMIT jobChanged(key);
+        changed(key);
     }
     start_waiting();
     end_batch_if_idle(true);

@@ -72,6 +72,8 @@ public:
 Q_SIGNALS:
     // A download's state, progress or detail changed.
     void jobChanged(const kestrune::DownloadKey &key);
+    // A download's state changed, or it came or went: not its progress.
+    void stateChanged(const kestrune::DownloadKey &key);
     // Downloads came, went or moved in the order.
     void orderChanged();
     void summaryChanged();
@@ -83,6 +85,8 @@ private:
     struct KeyHash {
         size_t operator()(const DownloadKey &key) const { return qHash(key); }
     };
+    // Tells of a change of the download's state.
+    void changed(const DownloadKey &key);
     void start_waiting();
     void on_progress(const DownloadKey &key, const ProgressReport &report);
     void on_ended(const DownloadKey &key, DownloadState ending, const QString &detail);

@@ -276,14 +276,13 @@ void LibraryStore::follow(const DownloadManager *manager) {
                 written_.insert(key, each);
         }
     }
-    connect(manager, &DownloadManager::jobChanged, this, &LibraryStore::on_job_changed);
+    connect(manager, &DownloadManager::stateChanged, this, &LibraryStore::on_job_changed);
     connect(manager, &DownloadManager::orderChanged, this, &LibraryStore::on_order_changed);
 }
 
 void LibraryStore::on_job_changed(const DownloadKey &key) {
     const DownloadJob *job = manager_->job(key);
     const auto written = written_.constFind(key);
-    // Progress changes nothing that is written.
     if (job && written != written_.cend() && *written == job->state)
         return;
     if (!job && written == written_.cend())
