@@ -126,15 +126,69 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
     return arguments;
 }
 
-QByteArray private_options(const EngineRunOptions &options) {
-    if (!options.proxy)
-        return {};
-    // The engine splits its configuration as a POSIX shell would, without
-    // expanding anything: inside double quotes only a backslash and a double
-    // quote need a backslash before them.
-    QString quoted = *options.proxy;
+namespace {
+
+// One option and its value as a line of the engine's configuration. The
+// engine splits its configuration as a POSIX shell would, without expanding
+// anything: inside double quotes only a backslash and a double quote need a
+// backslash before them, and a line break or "#" is part of the value.
+QByteArray config_line(const QString &option, const QString &value) {
+    QString quoted = value;
     quoted.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
-    return u"--proxy \"%1\"\n"_s.arg(quoted).toUtf8();
+    return (option + u" \""_s + quoted + u"\"\n"_s).toUtf8();
+}
+
+} // namespace
+
+const QStringList &cookie_browsers() {
+    // "whale" is known from yt-dlp 2024 on; older releases refuse it with
+    // their own error.
+    static const QStringList browsers{u"brave"_s,  u"chrome"_s,  u"chromium"_s,
+                                      u"edge"_s,   u"firefox"_s, u"opera"_s,
+                                      u"safari"_s, u"vivaldi"_s, u"whale"_s};
+    return browsers;
+}
+
+QString cookie_source_problem(const CookieSource &source) {
+    switch (source.kind) {
+    case CookieSource::Kind::None:
+        return {};
+    case CookieSource::Kind::File:
+        return source.file.isEmpty() ? u"No cookies file was chosen."_s : QString();
+    case CookieSource::Kind::Browser:
+        break;
+    }
+    if (!cookie_browsers().contains(source.browser))
+        return u"yt-dlp cannot read the cookies of \"%1\"."_s.arg(source.browser);
+    // The engine reads "BROWSER:PROFILE::CONTAINER"; a profile holding "::"
+    // would name a container, and one with space around it loses it.
+    if (source.profile.contains(u"::"_s) || source.profile != source.profile.trimmed())
+        return u"The browser profile \"%1\" cannot be passed to yt-dlp."_s.arg(source.profile);
+    return {};
+}
+
+QByteArray cookie_options(const CookieSource &source) {
+    if (!cookie_source_problem(source).isEmpty())
+        return {};
+    switch (source.kind) {
+    case CookieSource::Kind::None:
+        return {};
+    case CookieSource::Kind::File:
+        return config_line(u"--cookies"_s, source.file);
+    case CookieSource::Kind::Browser:
+        return config_line(u"--cookies-from-browser"_s,
+                           source.profile.isEmpty() ? source.browser
+                                                    : source.browser + u':' + source.profile);
+    }
+    return {};
+}
+
+QByteArray private_options(const EngineRunOptions &options) {
+    QByteArray lines;
+    if (options.proxy)
+        lines += config_line(u"--proxy"_s, *options.proxy);
+    lines += cookie_options(options.cookies);
+    return lines;
 }
 
 namespace {
@@ -213,6 +267,8 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         return {DownloadOutcome::Kind::Failed,
                 u"The title holds a NUL character, which no file name can hold."_s};
     }
+    if (const QString problem = cookie_source_problem(options_.cookies); !problem.isEmpty())
+        return {DownloadOutcome::Kind::Failed, problem};
     const QStringList arguments = download_arguments(options_, url);
     const QByteArray standard_input = private_options(options_);
     for (const QString &argument : arguments + QStringList{QString::fromUtf8(standard_input)}) {
@@ -265,12 +321,20 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     failure.proxy_used = options_.proxy.has_value();
     failure.exit_code = result.exit_code;
     failure.error_lines = result.error_lines;
-    QString reason = readable_download_failure(failure);
-    if (result.outcome == YtDlpResult::Outcome::TimedOut && result.error_lines.isEmpty())
-        reason = u"yt-dlp stopped answering and was ended."_s;
+    DownloadOutcome outcome{DownloadOutcome::Kind::Failed, readable_download_failure(failure)};
+    if (!result.error_lines.isEmpty())
+        outcome.retry_class = retry_class(result.error_lines.constLast());
+    if (result.outcome == YtDlpResult::Outcome::TimedOut && result.error_lines.isEmpty()) {
+        outcome.reason = u"yt-dlp stopped answering and was ended."_s;
+        outcome.retry_class = RetryClass::Transient;
+    }
     if (!result.likely_cause.isEmpty())
-        reason += u' ' + result.likely_cause;
-    return {DownloadOutcome::Kind::Failed, reason};
+        outcome.reason = as_sentence(outcome.reason) + u' ' + result.likely_cause;
+    // The engine names a cookies file it cannot read; the reason is shown
+    // and logged, the path is not.
+    if (options_.cookies.kind == CookieSource::Kind::File && !options_.cookies.file.isEmpty())
+        outcome.reason.replace(options_.cookies.file, u"the cookies file"_s);
+    return outcome;
 }
 
 void MediaEngine::stop() {

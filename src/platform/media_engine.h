@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine_run_options.h"
+#include "platform/failure_cause.h"
 #include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
@@ -45,10 +46,24 @@ QString output_template(const QString &staging_name);
 // address comes after "--", so no address can become an option.
 QStringList download_arguments(const EngineRunOptions &options, const QString &url);
 
+// The browsers whose cookies the engine can read ("firefox", "chrome", ...).
+const QStringList &cookie_browsers();
+
+// Why the engine cannot be given this cookie source (no file named, a
+// browser it does not know, a profile it would read as something else);
+// empty when it can.
+QString cookie_source_problem(const CookieSource &source);
+
+// The engine's configuration lines for a cookie source: "--cookies" with the
+// file, or "--cookies-from-browser" with the browser and profile; empty for
+// no cookies and for a source with a problem.
+QByteArray cookie_options(const CookieSource &source);
+
 // The options the engine reads from its standard input rather than from its
-// argument list, which every local user can read (ps, /proc/PID/cmdline):
-// the proxy address, which may carry a user name and password. Empty when
-// there are none; download_arguments() then does not ask for them.
+// argument list or environment, which every local user can read (ps,
+// /proc/PID/cmdline): the proxy address, which may carry a user name and
+// password, and where the cookies are, which are a signed-in session. Empty
+// when there are none; download_arguments() then does not ask for them.
 QByteArray private_options(const EngineRunOptions &options);
 
 // How one download of the engine ended.
@@ -61,6 +76,8 @@ struct DownloadOutcome {
 
     Kind kind = Kind::Failed;
     QString reason;
+    // For a failure: whether and how trying again may help.
+    RetryClass retry_class = RetryClass::None;
 };
 
 // The media download engine, backed by yt-dlp: downloads one address with

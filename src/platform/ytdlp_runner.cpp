@@ -258,8 +258,10 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     case Ending::TimedOut:
         end_process(process);
         result.outcome = Outcome::TimedOut;
+        // Why it went quiet is unknown.
         if (program_.isEmpty())
-            result.likely_cause = ToolInventory::instance().likely_failure_cause();
+            result.likely_cause =
+                ToolInventory::instance().likely_failure_cause(FailureCause::Other);
         return result;
     case Ending::HandlerThrew:
         end_process(process);
@@ -286,11 +288,12 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     } else {
         result.outcome = Outcome::Failed;
     }
-    // An old engine is no likely cause of a connection that failed.
-    if (result.outcome == Outcome::Failed && program_.isEmpty() &&
-        (result.error_lines.isEmpty() ||
-         tools_may_explain(failure_cause(result.error_lines.constLast()))))
-        result.likely_cause = ToolInventory::instance().likely_failure_cause();
+    // An old engine is no likely cause of a failure the engine could name.
+    if (result.outcome == Outcome::Failed && program_.isEmpty()) {
+        result.likely_cause = ToolInventory::instance().likely_failure_cause(
+            result.error_lines.isEmpty() ? FailureCause::Other
+                                         : failure_cause(result.error_lines.constLast()));
+    }
     return result;
 }
 
