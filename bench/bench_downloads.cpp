@@ -100,6 +100,10 @@ MainWindow *listing(int rows) {
     QList<int> all(rows);
     std::iota(all.begin(), all.end(), 0);
     window->model->set_ticks(all, true);
+    // The press is measured, not the wait a long batch gets between videos.
+    kestrune::QueuePacing pacing;
+    pacing.mode = kestrune::QueuePacing::Mode::Never;
+    window->download_manager->set_pacing(pacing);
     return window;
 }
 

@@ -2,9 +2,14 @@
 
 #include "classes/download_queue.h"
 #include "classes/progress_report.h"
+#include "classes/queue_pacing.h"
+#include "platform/engine_run_options.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 
 #include <memory>
 #include <unordered_map>
@@ -67,7 +72,30 @@ public:
     bool idle() const;
     // Worker threads that exist now: never more than may run at once.
     int worker_count() const { return int(workers_.size()); }
+    int max_running() const { return queue_.max_running(); }
     void set_max_running(int max_running);
+
+    // How batches are paced and the site's limits are waited out.
+    const QueuePacing &pacing() const { return pacing_; }
+    void set_pacing(const QueuePacing &pacing);
+    // Where the engine finds the user's cookies, for the downloads that
+    // start from now on.
+    void set_cookies(const CookieSource &cookies) { cookies_ = cookies; }
+
+    // Why the whole queue waits, when it does: the site limited this
+    // computer (the queue resumes by itself), or asks to sign in (it waits
+    // for the user).
+    enum class Hold { None, RateLimited, SignIn };
+    Hold hold() const { return hold_; }
+    // The site's own words for the hold.
+    const QString &hold_reason() const { return hold_reason_; }
+    // Time left until a rate-limited queue resumes by itself.
+    std::optional<std::chrono::milliseconds> hold_left() const;
+    // Lifts the hold now.
+    void resume_queue();
+    // What the queue waits for, for the status bar: "next in 14 s",
+    // "rate limited, resuming in 59:12"; empty when it waits for nothing.
+    QString wait_text() const;
 
 Q_SIGNALS:
     // A download's state, progress or detail changed.
@@ -80,6 +108,8 @@ Q_SIGNALS:
     // The queue ran dry: nothing queued or running any more.
     void batchEnded(const kestrune::QueueSummary &endings);
     void downloadFailed(const kestrune::DownloadKey &key, const QString &reason);
+    // The queue was held or goes on; while held, also every second.
+    void holdChanged();
 
 private:
     struct KeyHash {
@@ -90,6 +120,12 @@ private:
     void start_waiting();
     void on_progress(const DownloadKey &key, const ProgressReport &report);
     void on_ended(const DownloadKey &key, DownloadState ending, const QString &detail);
+    void on_failed(const DownloadKey &key, const QString &reason, int retry_class);
+    void hold_queue(Hold hold, const QString &reason);
+    // Once a second while anything counts down: the hold, the pace, the
+    // retries of dropped connections.
+    void tick();
+    int batch_size() const;
     void on_worker_finished(const DownloadKey &key);
     void stop_worker(const DownloadKey &key);
     void end_batch_if_idle(bool was_active);
@@ -100,6 +136,23 @@ private:
     // cancel.
     QSet<DownloadKey> pausing_;
     bool stopping_ = false;
+
+    QueuePacing pacing_;
+    CookieSource cookies_;
+    // The earliest time the next download of a paced batch may start.
+    QDeadlineTimer next_start_{0};
+    Hold hold_ = Hold::None;
+    QString hold_reason_;
+    QDeadlineTimer hold_until_{QDeadlineTimer::Forever};
+    std::optional<std::chrono::milliseconds> last_rate_limit_wait_;
+    // Whether a download finished since the queue last resumed from a rate
+    // limit: a limit that comes back before any did doubles the wait.
+    bool finished_since_resume_ = true;
+    // Retries of downloads whose connection failed: how many so far, and
+    // when the next starts.
+    QHash<DownloadKey, int> attempts_;
+    QHash<DownloadKey, QDeadlineTimer> retry_at_;
+    QTimer ticker_;
 };
 
 } // namespace kestrune

@@ -107,6 +107,7 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     job.progress.clear();
     job.detail.clear();
     job.file.clear();
+    job.note.clear();
     job.ticket = next_ticket_++;
     job.batch = batch_;
     count(job, +1);
@@ -130,9 +131,9 @@ bool DownloadQueue::restore(const DownloadKey &key, const QString &title,
     return true;
 }
 
-QList<DownloadKey> DownloadQueue::take_startable() {
+QList<DownloadKey> DownloadQueue::take_startable(int at_most) {
     QList<DownloadKey> started;
-    while (running_.size() < max_running_ && !waiting_.empty()) {
+    while (running_.size() < max_running_ && started.size() < at_most && !waiting_.empty()) {
         const Place place = waiting_.front();
         waiting_.pop_front();
         const auto job = jobs_.find(place.key);
@@ -140,6 +141,7 @@ QList<DownloadKey> DownloadQueue::take_startable() {
             job->state != DownloadState::Queued)
             continue;
         set_state(*job, DownloadState::Running);
+        job->note.clear();
         running_.append(place.key);
         started.append(place.key);
     }
@@ -165,12 +167,44 @@ void DownloadQueue::finish(const DownloadKey &key, DownloadState ending, const Q
         ending = DownloadState::Cancelled;
     running_.removeOne(key);
     job->batch = batch_;
+    job->note.clear();
     job->detail = ending == DownloadState::Failed ? detail : QString();
     if (ending != DownloadState::Paused) {
         job->percent = 0;
         job->progress.clear();
     }
     set_state(*job, ending);
+}
+
+std::optional<DownloadKey> DownloadQueue::next_waiting() {
+    while (!waiting_.empty()) {
+        const Place &place = waiting_.front();
+        const auto job = jobs_.constFind(place.key);
+        if (job != jobs_.cend() && job->ticket == place.ticket &&
+            job->state == DownloadState::Queued)
+            return place.key;
+        waiting_.pop_front();
+    }
+    return std::nullopt;
+}
+
+void DownloadQueue::requeue_front(const DownloadKey &key) {
+    const auto job = jobs_.find(key);
+    if (job == jobs_.end() || job->state != DownloadState::Running)
+        return;
+    running_.removeOne(key);
+    job->percent = 0;
+    job->progress.clear();
+    job->detail.clear();
+    set_state(*job, DownloadState::Queued);
+    order_.removeOne(key);
+    order_.prepend(key);
+    rebuild_waiting();
+}
+
+void DownloadQueue::set_note(const DownloadKey &key, const QString &note) {
+    if (const auto job = jobs_.find(key); job != jobs_.end())
+        job->note = note;
 }
 
 void DownloadQueue::set_file(const DownloadKey &key, const QString &file) {
@@ -227,6 +261,7 @@ int DownloadQueue::resume(const QList<DownloadKey> &keys) {
         if (resumed == 0)
             start_batch_if_idle();
         job->batch = batch_;
+        job->note.clear();
         set_state(*job, DownloadState::Queued);
         ++resumed;
     }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,9 @@ struct DownloadJob {
     QString detail;
     // Once complete, the file it wrote.
     QString file;
+    // While it waits for something other than a free place (the site's
+    // limit, a retry), what the row says instead of "Queued" or "Paused".
+    QString note;
     // Which place in the waiting line is this job's; an older place left
     // behind by a cancel, a pause or a move is skipped.
     quint64 ticket = 0;
@@ -92,7 +96,13 @@ public:
                  std::shared_ptr<const SettingsRecord> settings);
     // The downloads to start now, oldest first, as many as there are free
     // places; they count as running from here on.
-    QList<DownloadKey> take_startable();
+    QList<DownloadKey> take_startable(int at_most = std::numeric_limits<int>::max());
+    // The download that would start next, if any waits.
+    std::optional<DownloadKey> next_waiting();
+    // A running download that must wait for the site goes back to the front
+    // of the line.
+    void requeue_front(const DownloadKey &key);
+    void set_note(const DownloadKey &key, const QString &note);
 
     // Adds a download that an earlier run left unfinished, paused, at the end
     // of the line; false when the queue holds it already.

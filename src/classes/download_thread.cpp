@@ -58,12 +58,14 @@ void DownloadThread::work() {
         return;
 
     // Every failure is also one line on standard output.
-    const auto fail = [&](const QString &reason) {
+    const auto fail = [&](const QString &reason,
+                          kestrune::RetryClass retry_class = kestrune::RetryClass::None) {
         kestrune::diagnostic_line(u"Download failed: "_s + url + u": "_s + reason);
-        Q_EMIT downloadFailedSignal(reason);
+        Q_EMIT downloadFailedSignal(reason, int(retry_class));
     };
     try {
         kestrune::EngineRunOptions options = kestrune::engine_options(user_settings, stem);
+        options.cookies = cookies;
         options.progress_hooks.push_back(
             [this](const kestrune::ProgressRecord &record) { dl_hook(record); });
 
@@ -79,7 +81,7 @@ void DownloadThread::work() {
                 fail(u"yt-dlp reported success, but no finished file is in the download folder."_s);
             break;
         case kestrune::DownloadOutcome::Kind::Failed:
-            fail(outcome.reason);
+            fail(outcome.reason, outcome.retry_class);
             break;
         case kestrune::DownloadOutcome::Kind::Stopped:
             break;

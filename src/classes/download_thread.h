@@ -41,13 +41,17 @@ public:
     const QString title;
     const QString stem;
     const SettingsRecord user_settings;
+    // Where the engine finds the user's cookies; set before the start.
+    kestrune::CookieSource cookies;
 
 Q_SIGNALS:
     void downloadProgressSignal(const ProgressReport &report);
     void downloadCompleteSignal();
     // A download that did not complete, with the reason in words for the
     // user. Not emitted when the download was stopped.
-    void downloadFailedSignal(const QString &reason);
+    // The retry class (kestrune::RetryClass) says whether trying again may
+    // help.
+    void downloadFailedSignal(const QString &reason, int retry_class);
 
 protected:
     void work() override;

@@ -5,10 +5,13 @@
 #include "classes/progress_delegate.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -18,7 +21,24 @@ using namespace Qt::StringLiterals;
 using kestrune::DownloadKey;
 using kestrune::DownloadState;
 
-DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, QWidget *parent)
+namespace {
+
+const QString AT_ONCE_KEY = u"downloads/at_once"_s;
+const QString PACING_KEY = u"downloads/pacing"_s;
+
+} // namespace
+
+void DownloadsView::apply_settings(kestrune::DownloadManager &downloads,
+                                   const kestrune::LibraryStore &library) {
+    const int at_once = library.setting(AT_ONCE_KEY, u"3"_s).toInt();
+    downloads.set_max_running(std::clamp(at_once, 1, MOST_AT_ONCE));
+    kestrune::QueuePacing pacing = downloads.pacing();
+    pacing.mode = kestrune::QueuePacing::mode_of(library.setting(PACING_KEY));
+    downloads.set_pacing(pacing);
+}
+
+DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::LibraryStore &library,
+                             QWidget *parent)
     : QWidget(parent)
     , downloads_(downloads)
     , model_(std::make_unique<DownloadListModel>(downloads))
@@ -85,6 +105,41 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, QWidget *pare
     buttons->addWidget(pause_all);
     buttons->addWidget(resume_all);
     buttons->addStretch(1);
+
+    auto *at_once_label = new QLabel(u"At once:"_s, this);
+    auto *at_once = new QSpinBox(this);
+    at_once->setObjectName(u"atOnceSpinBox"_s);
+    at_once->setRange(1, MOST_AT_ONCE);
+    at_once->setValue(downloads_.max_running());
+    at_once->setToolTip(u"How many videos download at the same time."_s);
+    at_once_label->setBuddy(at_once);
+    connect(at_once, &QSpinBox::valueChanged, this, [this, &library](int count) {
+        downloads_.set_max_running(count);
+        library.set_setting(AT_ONCE_KEY, QString::number(count));
+    });
+    auto *pacing_label = new QLabel(u"Wait between videos:"_s, this);
+    auto *pacing = new QComboBox(this);
+    pacing->setObjectName(u"pacingComboBox"_s);
+    using Mode = kestrune::QueuePacing::Mode;
+    pacing->addItem(u"Automatic"_s, int(Mode::Automatic));
+    pacing->addItem(u"Always"_s, int(Mode::Always));
+    pacing->addItem(u"No wait"_s, int(Mode::Never));
+    pacing->setCurrentIndex(pacing->findData(int(downloads_.pacing().mode)));
+    pacing->setToolTip(u"YouTube limits how many videos one computer may fetch in an hour. "
+                       "Waiting 10 to 20 seconds between videos, as yt-dlp's own \"sleep\" "
+                       "preset does, gets a whole channel through. Automatic waits only when "
+                       "more than 5 videos are queued."_s);
+    pacing_label->setBuddy(pacing);
+    connect(pacing, &QComboBox::currentIndexChanged, this, [this, pacing, &library] {
+        kestrune::QueuePacing chosen = downloads_.pacing();
+        chosen.mode = Mode(pacing->currentData().toInt());
+        downloads_.set_pacing(chosen);
+        library.set_setting(PACING_KEY, kestrune::QueuePacing::mode_key(chosen.mode));
+    });
+    buttons->addWidget(at_once_label);
+    buttons->addWidget(at_once);
+    buttons->addWidget(pacing_label);
+    buttons->addWidget(pacing);
     layout->addLayout(buttons);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classes/download_manager.h"
+#include "classes/library_store.h"
 
 #include <QWidget>
 
@@ -17,7 +18,15 @@ class QTreeView;
 class DownloadsView final : public QWidget {
     Q_OBJECT
 public:
-    explicit DownloadsView(kestrune::DownloadManager &downloads, QWidget *parent = nullptr);
+    // The number of downloads at once and the pacing are kept in the
+    // library and given to the manager here.
+    DownloadsView(kestrune::DownloadManager &downloads, kestrune::LibraryStore &library,
+                  QWidget *parent = nullptr);
+
+    static constexpr int MOST_AT_ONCE = 10;
+    // Applies the settings the library holds to the manager.
+    static void apply_settings(kestrune::DownloadManager &downloads,
+                               const kestrune::LibraryStore &library);
     ~DownloadsView() override;
 
     DownloadListModel &model() const { return *model_; }

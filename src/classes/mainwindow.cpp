@@ -2,6 +2,7 @@
 
 #include "classes/checkbox.h"
 #include "classes/dialogs.h"
+#include "classes/downloads_view.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
 #include "classes/tools_dialog.h"
@@ -57,6 +58,9 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::notify_batch_end);
     connect(download_manager.get(), &kestrune::DownloadManager::downloadFailed, this,
             &MainWindow::remind_tool_notice);
+    library = std::make_unique<kestrune::LibraryStore>();
+    library->follow(download_manager.get());
+    DownloadsView::apply_settings(*download_manager, *library);
     set_up_tabs();
 
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);

@@ -282,6 +282,16 @@ private:
     // by itself.
     void offer_unfinished();
     void show_downloads_tab_title();
+    // The notice of a queue held by the site's limits, kept up to date.
+    void show_queue_hold();
+    NoticeBar *queue_notice = nullptr;
+    kestrune::DownloadManager::Hold shown_hold = kestrune::DownloadManager::Hold::None;
+
+public:
+    // Where yt-dlp finds the user's cookies.
+    void show_cookies_dialog();
+
+private:
     // The downloads the context menu acts on.
     QList<kestrune::DownloadKey> acted_on_downloads() const;
     // The acted-on rows that are finished but whose file is not there.

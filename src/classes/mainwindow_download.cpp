@@ -37,9 +37,16 @@ void MainWindow::dl_vids() {
 }
 
 void MainWindow::update_queue_summary() {
+    // The settings given to the manager while the window is made tell of
+    // an empty queue before the status bar exists.
+    if (!queue_summary_label)
+        return;
     const kestrune::QueueSummary summary = download_manager->summary();
-    const QString text =
+    QString text =
         summary == kestrune::QueueSummary{} ? QString() : kestrune::summary_text(summary);
+    const QString waiting = download_manager->wait_text();
+    if (!waiting.isEmpty())
+        text += (text.isEmpty() ? QString() : u" · "_s) + waiting;
     if (queue_summary_label->text() != text)
         queue_summary_label->setText(text);
 

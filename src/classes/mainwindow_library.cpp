@@ -3,12 +3,16 @@
 
 #include "classes/mainwindow.h"
 
+#include "classes/cookie_settings.h"
+#include "classes/cookies_dialog.h"
 #include "classes/downloads_view.h"
 #include "classes/library_store.h"
 #include "classes/notice_bar.h"
 #include "classes/sources_view.h"
 #include "ui_form.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -22,7 +26,7 @@ void MainWindow::set_up_tabs() {
     const int list_index = ui->verticalLayout->indexOf(ui->treeView);
     ui->verticalLayout->removeWidget(ui->treeView);
     tabs->addTab(ui->treeView, u"Videos"_s);
-    downloads_view = new DownloadsView(*download_manager, tabs);
+    downloads_view = new DownloadsView(*download_manager, *library, tabs);
     tabs->addTab(downloads_view, u"Downloads"_s);
     ui->verticalLayout->insertWidget(list_index < 0 ? 0 : list_index, tabs, 1);
     connect(download_manager.get(), &kestrune::DownloadManager::orderChanged, this,
@@ -36,10 +40,17 @@ void MainWindow::show_downloads_tab_title() {
 }
 
 void MainWindow::set_up_library() {
-    library = std::make_unique<kestrune::LibraryStore>();
-    library->follow(download_manager.get());
     library_notice = new NoticeBar(u"libraryNotice"_s, this);
     ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(tabs), library_notice);
+    queue_notice = new NoticeBar(u"queueNotice"_s, this);
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(tabs), queue_notice);
+    connect(download_manager.get(), &kestrune::DownloadManager::holdChanged, this,
+            &MainWindow::show_queue_hold);
+    download_manager->set_cookies(kestrune::stored_cookie_source(*library));
+    auto *cookies = new QAction(u"&Cookies…"_s, this);
+    cookies->setObjectName(u"actionCookies"_s);
+    connect(cookies, &QAction::triggered, this, &MainWindow::show_cookies_dialog);
+    ui->menuFile->insertAction(ui->actionExit, cookies);
     sources_view = new SourcesView(*library, tabs);
     tabs->addTab(sources_view, u"Sources"_s);
     connect(sources_view, &SourcesView::checkRequested, this, &MainWindow::check_source);
@@ -65,6 +76,48 @@ void MainWindow::set_up_library() {
         library_notice->show_notice(library->problem(), {});
     else
         offer_unfinished();
+}
+
+void MainWindow::show_queue_hold() {
+    using Hold = kestrune::DownloadManager::Hold;
+    const Hold hold = download_manager->hold();
+    QString text;
+    switch (hold) {
+    case Hold::None:
+        queue_notice->hide();
+        shown_hold = hold;
+        return;
+    case Hold::RateLimited:
+        text = u"YouTube is limiting the downloads of this computer for a while. The queue "
+               "waits and goes on by itself in %1; no video is marked failed for it."_s.arg(
+                   kestrune::countdown_text(*download_manager->hold_left()));
+        break;
+    case Hold::SignIn:
+        text = u"YouTube asks to sign in (\"%1\"). Give yt-dlp the cookies of a browser "
+               "in which you are signed in to YouTube, then resume the queue."_s.arg(
+                   download_manager->hold_reason());
+        break;
+    }
+    if (hold == shown_hold && !queue_notice->isHidden()) {
+        queue_notice->set_text(text);
+        return;
+    }
+    shown_hold = hold;
+    QList<NoticeBar::Choice> choices;
+    if (hold == Hold::SignIn)
+        choices.append(
+            {u"Cookies…"_s, u"cookiesButton"_s, [this] { show_cookies_dialog(); }, false});
+    choices.append(
+        {u"Resume Now"_s, u"resumeQueueButton"_s, [this] { download_manager->resume_queue(); }});
+    queue_notice->show_notice(text, choices);
+}
+
+void MainWindow::show_cookies_dialog() {
+    CookiesDialog dialog(kestrune::stored_cookie_source(*library), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    kestrune::store_cookie_source(*library, dialog.source());
+    download_manager->set_cookies(dialog.source());
 }
 
 void MainWindow::offer_unfinished() {

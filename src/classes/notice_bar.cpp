@@ -53,6 +53,11 @@ void NoticeBar::show_notice(const QString &text, const QList<Choice> &choices) {
     show();
 }
 
+void NoticeBar::set_text(const QString &text) {
+    if (label_->text() != text)
+        label_->setText(text);
+}
+
 QString NoticeBar::text() const {
     return label_->text();
 }

@@ -27,6 +27,8 @@ public:
     // Shows the text with these buttons, in place of what it showed before.
     void show_notice(const QString &text, const QList<Choice> &choices);
     QString text() const;
+    // Changes the text only, keeping the buttons (a countdown).
+    void set_text(const QString &text);
 
 private:
     QLabel *label_ = nullptr;

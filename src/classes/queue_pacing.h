@@ -19,8 +19,8 @@ struct QueuePacing {
     };
     Mode mode = Mode::Automatic;
     // yt-dlp's "sleep" preset: 10 to 20 s between videos.
-    std::chrono::seconds shortest_wait{10};
-    std::chrono::seconds longest_wait{20};
+    std::chrono::milliseconds shortest_wait{10'000};
+    std::chrono::milliseconds longest_wait{20'000};
     // Batches of up to this many videos start without waiting in Automatic.
     int handful = 5;
     // The first pause after a rate limit; it doubles when the limit comes

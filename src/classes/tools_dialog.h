@@ -23,7 +23,7 @@ struct ToolLine {
     QString version; // empty when it did not say
     // Why yt-dlp will not use it ("Node.js 20.20.2: too old for this yt-dlp
     // (needs 22)"); empty when it will. Only for the runtime.
-    QString refusal;
+    QString refusal = {};
 };
 
 struct ToolLines {

@@ -15,7 +15,7 @@ using kestrune::DownloadState;
 RowLook look_of(const kestrune::DownloadJob &job) {
     switch (job.state) {
     case DownloadState::Queued:
-        return {false, u"Queued"_s, {}};
+        return {false, job.note.isEmpty() ? u"Queued"_s : job.note, {}};
     case DownloadState::Running:
         return {false, job.progress.isEmpty() ? u"Starting"_s : job.progress, job.detail};
     case DownloadState::Complete:
@@ -25,7 +25,7 @@ RowLook look_of(const kestrune::DownloadJob &job) {
     case DownloadState::Cancelled:
         return {false, u"Cancelled"_s, {}};
     case DownloadState::Paused:
-        return {false, u"Paused"_s, {}};
+        return {false, job.note.isEmpty() ? u"Paused"_s : job.note, job.detail};
     }
     return {};
 }

@@ -114,6 +114,11 @@ std::unique_ptr<MainWindow> window_listing(const VideoList &videos) {
     window->reinit_model();
     window->show_videos(videos);
     tick_all(*window);
+    // These tests decide when each download ends; the wait between videos
+    // that a long batch gets has tests of its own.
+    kestrune::QueuePacing pacing;
+    pacing.mode = kestrune::QueuePacing::Mode::Never;
+    window->download_manager->set_pacing(pacing);
     return window;
 }
 
@@ -264,14 +269,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), succeed ? u"Complete"_s : u"Failed"_s,
                                   30'000);
         if (!succeed)
-            QCOMPARE(cell_tool_tip(*window->model, 1, 3), u"fake failure of a2"_s);
+            QCOMPARE(cell_tool_tip(*window->model, 1, 3), u"Fake failure of a2."_s);
         release(flags.path(), u"a3"_s);
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 5, 30'000);
         QVERIFY(flagged(flags.path(), u"started"_s).contains(u"a5"_s));
 
         if (!succeed) {
             // The failure is also one line on standard output.
-            QCOMPARE(lines, QStringList{u"Download failed: a2: fake failure of a2"_s});
+            QCOMPARE(lines, QStringList{u"Download failed: a2: Fake failure of a2."_s});
         }
         for (int i = 1; i <= 6; ++i)
             release(flags.path(), u"a%1"_s.arg(i));
@@ -444,6 +449,93 @@ private Q_SLOTS:
         act({0, 1}, "downloadsRemoveAction");
         QCOMPARE(view->model()->rowCount(), 4);
         QCOMPARE(summary(*window), u"0 downloading · 0 queued · 4 done · 0 failed"_s);
+    }
+
+    // A rate limit at one video holds the whole queue instead of failing
+    // every video after it: the video goes back to the front, the queue
+    // waits (made short here) and goes on by itself, and the batch ends with
+    // every file and no failure. A dropped connection is tried again.
+    void rate_limit_holds_the_queue_and_resumes() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        QJsonObject scenario = download_scenario(flags.path(), Ending::Succeed);
+        const auto once = [&](const QString &address, const QString &error) {
+            QJsonObject rule{
+                {u"address"_s, address},
+                {u"unless_exists"_s, flags.filePath(u"once-"_s + address)},
+                {u"steps"_s,
+                 QJsonArray{QJsonObject{{u"write"_s, flags.filePath(u"once-"_s + address)},
+                                        {u"text"_s, u""_s}},
+                            err_step(error)}},
+                {u"exit"_s, 1}};
+            QJsonArray rules = scenario.value(u"rules"_s).toArray();
+            rules.append(rule);
+            scenario.insert(u"rules"_s, rules);
+        };
+        once(u"a7"_s, u"ERROR: [youtube] a7: This content isn't available, try again later. "
+                      "The current session has been rate-limited by YouTube for up to an hour."_s);
+        once(u"a12"_s,
+             u"ERROR: Unable to download webpage: [Errno 104] Connection reset by peer"_s);
+        fake->set_scenario(scenario);
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(20));
+        kestrune::DownloadManager &manager = *window->download_manager;
+        kestrune::QueuePacing pacing;
+        pacing.mode = kestrune::QueuePacing::Mode::Never;
+        pacing.rate_limit_wait = std::chrono::milliseconds(2500);
+        pacing.transient_waits[0] = std::chrono::milliseconds(1500);
+        manager.set_pacing(pacing);
+        // Every download ends as soon as it starts.
+        for (int i = 1; i <= 20; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        window->dl_vids();
+
+        QTRY_COMPARE_WITH_TIMEOUT(manager.hold(), kestrune::DownloadManager::Hold::RateLimited,
+                                  60'000);
+        const int row_of_a7 = 6;
+        QCOMPARE(progress(*window, row_of_a7), u"Waiting: rate limited"_s);
+        QVERIFY(summary(*window).contains(u"rate limited, resuming in"_s));
+        auto *notice = window->findChild<QWidget *>(u"queueNotice"_s);
+        QVERIFY(notice && !notice->isHidden());
+        QCOMPARE(manager.summary().failed, 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 90'000);
+        QCOMPARE(manager.summary(), (kestrune::QueueSummary{0, 0, 20, 0, 0, 0}));
+        QCOMPARE(manager.hold(), kestrune::DownloadManager::Hold::None);
+        QVERIFY(notice->isHidden());
+        int calls_of_a7 = 0;
+        int calls_of_a12 = 0;
+        for (const QStringList &call : fake->calls()) {
+            calls_of_a7 += call.contains(u"a7"_s);
+            calls_of_a12 += call.contains(u"a12"_s);
+        }
+        QCOMPARE(calls_of_a7, 2);
+        QCOMPARE(calls_of_a12, 2);
+    }
+
+    // A paced batch starts one video at a time and says when the next comes.
+    void pacing_shows_the_wait() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(3));
+        kestrune::QueuePacing pacing;
+        pacing.mode = kestrune::QueuePacing::Mode::Always;
+        pacing.shortest_wait = pacing.longest_wait = std::chrono::milliseconds(60'000);
+        window->download_manager->set_pacing(pacing);
+        window->dl_vids();
+        QCOMPARE(window->download_thread_count(), 1);
+        QVERIFY2(summary(*window).contains(u"next in"_s), qPrintable(summary(*window)));
+        // No wait: the rest start at once.
+        pacing.mode = kestrune::QueuePacing::Mode::Never;
+        window->download_manager->set_pacing(pacing);
+        QCOMPARE(window->download_thread_count(), 3);
+        for (int i = 1; i <= 3; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
     }
 
     // Audio only: the video file is there without ".part" while FFmpeg
