@@ -30,7 +30,7 @@ int main(int argc, char *argv[]) {
                      &MainWindow::exit);
     window.reinit_model();
     window.show();
-    window.start_tool_check();
+    window.check_tools_once_painted();
     const int result = app.exec();
     return quit_signals.exit_status(result);
 }

@@ -107,9 +107,14 @@ public:
 
 private:
     // The column widths, Select All and "Download" after rows came or went.
-    void fit_table_view();
-    // The width a column's widest texts and its header ask for.
-    int content_width(int column) const;
+    // From the first new row on, when a listing added rows.
+    void fit_table_view(int first_new_row = 0);
+    // The width a column's widest texts (of the rows from the first on) and
+    // its header ask for.
+    int content_width(int column, int first_row = 0) const;
+    // The widest title's wish, kept as a listing adds rows; -1 when it must
+    // be measured again.
+    int widest_title = -1;
 
     // The row a plain click on a tick box last toggled: the start of a
     // Shift-click range.
@@ -217,6 +222,9 @@ public:
     // "Install…" or "Update…" button above the list. The window shows it
     // again when a listing or a download fails while the notice holds.
     void start_tool_check();
+    // The same, once the window has painted: the engine's start (a Python
+    // program) must not compete with the first paint on a busy machine.
+    void check_tools_once_painted();
     void show_tool_notice(const kestrune::ToolStatus &yt_dlp, const kestrune::ToolStatus &runtime);
     // Shows the notice again, if there is one.
     void remind_tool_notice();

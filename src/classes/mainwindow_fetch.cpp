@@ -206,10 +206,11 @@ void MainWindow::add_listed_rows() {
         show_videos({});
     // Only the new titles are named; one that clashes with a video listed
     // before gives that one a distinct name too.
+    const int first_new_row = model->rowCount();
     model->add_videos(listed_pending);
     listed_count += listed_pending.size();
     listed_pending.clear();
-    fit_table_view();
+    fit_table_view(first_new_row);
     show_listing_count();
 }
 

@@ -16,7 +16,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,41 @@ bool MainWindow::tell_missing_programs(ProgramCheck check) {
         dialog.exec();
     }
     return yt_dlp_found;
+}
+
+namespace {
+
+// Calls back once, after the watched widget has painted for the first time.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> then)
+        : QObject(watched)
+        , then_(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint is on the screen, not inside it.
+            QTimer::singleShot(0, watched, then_);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
+void MainWindow::check_tools_once_painted() {
+    new AfterFirstPaint(this, [this] {
+        if (!tool_check)
+            start_tool_check();
+    });
 }
 
 void MainWindow::start_tool_check() {

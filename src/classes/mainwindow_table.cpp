@@ -125,24 +125,38 @@ void MainWindow::show_videos(const VideoList &videos) {
     fit_table_view();
 }
 
-int MainWindow::content_width(int column) const {
+int MainWindow::content_width(int column, int first_row) const {
     const QTreeView *view = ui->treeView;
     int width = view->header()->sectionSizeHint(column);
     // The rows' own texts are read, which is cheaper than asking the model
     // for thousands of them.
-    const auto text_of = [this, column](int row) {
-        const VideoRow &each = model->row(row);
+    const auto text_of = [this, column, first_row](int row) {
+        const VideoRow &each = model->row(first_row + row);
         return column == TITLE_COLUMN  ? each.title
                : column == LINK_COLUMN ? each.link
                                        : each.look.text;
     };
-    const QList<int> rows = kestrune::widest_rows(model->rowCount(), text_of, WIDTH_CANDIDATES);
+    const QList<int> rows =
+        kestrune::widest_rows(model->rowCount() - first_row, text_of, WIDTH_CANDIDATES);
     for (const int row : rows)
-        width = std::max(width, view->sizeHintForIndex(model->index(row, column)).width());
+        width =
+            std::max(width, view->sizeHintForIndex(model->index(first_row + row, column)).width());
     return width;
 }
 
-void MainWindow::fit_table_view() {
+void MainWindow::fit_table_view(int first_new_row) {
+    if (first_new_row > 0) {
+        // Rows a listing added: the widths can only grow, and only the new
+        // rows can make them, so a batch costs what it holds.
+        QTreeView *view = ui->treeView;
+        view->setColumnWidth(LINK_COLUMN, std::max(view->columnWidth(LINK_COLUMN),
+                                                   content_width(LINK_COLUMN, first_new_row)));
+        widest_title = std::max(widest_title, content_width(TITLE_COLUMN, first_new_row));
+        autoAdjustWindowWidth();
+        update_download_button_state();
+        return;
+    }
+    widest_title = -1;
     QTreeView *view = ui->treeView;
     view->show();
     install_check_box_delegate();
@@ -281,7 +295,9 @@ void MainWindow::autoAdjustWindowWidth() {
         if (view->isColumnHidden(column))
             continue;
         // The title stretches to what is left, so its own wish is asked.
-        total += column == TITLE_COLUMN ? content_width(column) : view->columnWidth(column);
+        if (column == TITLE_COLUMN && widest_title < 0)
+            widest_title = content_width(column);
+        total += column == TITLE_COLUMN ? widest_title : view->columnWidth(column);
     }
     // The scroll bar counts three times whether it is shown or not: room for
     // it and a margin on either side.
