@@ -89,9 +89,9 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
     bottom_ = step(u"Move to bottom"_s, "downloadsBottomAction", QKeySequence(u"Ctrl+End"_s),
                    [this] { downloads_.move_to_bottom(acted_on()); });
     open_ = step(u"Open file"_s, "downloadsOpenAction", {},
-                 [this] { open_downloaded_file(single_file()); });
+                 [this] { Q_EMIT told(open_downloaded_file(single_file())); });
     folder_ = step(u"Show in folder"_s, "downloadsFolderAction", {},
-                   [this] { show_in_folder(single_file()); });
+                   [this] { Q_EMIT told(show_in_folder(single_file())); });
     remove_ = step(u"Remove from list"_s, "downloadsRemoveAction", QKeySequence(u"Shift+Del"_s),
                    [this] { downloads_.remove(acted_on()); });
 

@@ -35,6 +35,11 @@ public:
     // current one when none is selected, in the queue's order.
     QList<kestrune::DownloadKey> acted_on() const;
 
+Q_SIGNALS:
+    // What the user should be told of a step that could not be done; empty
+    // when it was.
+    void told(const QString &message);
+
 private:
     void show_menu(const QPoint &position);
     QString single_file() const;

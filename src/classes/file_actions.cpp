@@ -8,18 +8,26 @@
 
 using namespace Qt::StringLiterals;
 
-void open_downloaded_file(const QString &file) {
-    if (!file.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+QString open_downloaded_file(const QString &file) {
+    if (file.isEmpty())
+        return u"The file is not in the download folder any more."_s;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return u"No program is set up to open %1."_s.arg(QDir::toNativeSeparators(file));
+    return {};
 }
 
-void show_in_folder(const QString &file) {
+QString show_in_folder(const QString &file) {
     if (file.isEmpty())
-        return;
+        return u"The file is not in the download folder any more."_s;
 #ifdef Q_OS_WIN
     // Explorer alone can open the folder with the file selected.
-    QProcess::startDetached(u"explorer.exe"_s, {u"/select,"_s + QDir::toNativeSeparators(file)});
+    if (QProcess::startDetached(u"explorer.exe"_s,
+                                {u"/select,"_s + QDir::toNativeSeparators(file)}))
+        return {};
 #else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath())))
+        return {};
 #endif
+    return u"No program is set up to show the folder %1."_s.arg(
+        QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
 }

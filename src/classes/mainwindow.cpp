@@ -11,6 +11,7 @@
 #include "ui_about.h"
 #include "ui_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -80,8 +81,14 @@ MainWindow::MainWindow(QWidget *parent)
     // texts change far more often.
     connect(model.get(), &VideoTableModel::dataChanged, this,
             [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
-                    update_download_button_state();
+                if (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole))
+                    return;
+                update_download_button_state();
+                // Select All follows the ticks once none is left.
+                if (!model->any_ticked() && selectAllCheckBox->isChecked()) {
+                    const QSignalBlocker quiet(selectAllCheckBox);
+                    selectAllCheckBox->setChecked(false);
+                }
             });
     update_download_button_state();
 
@@ -105,6 +112,20 @@ MainWindow::MainWindow(QWidget *parent)
     queue_summary_label->setObjectName(u"queueSummaryLabel"_s);
     statusBar()->addPermanentWidget(queue_summary_label);
     set_up_library();
+
+    // The address field first: a paste right after start goes there.
+    ui->chanUrlEdit->setFocus();
+    auto *to_address = new QAction(this);
+    to_address->setObjectName(u"focusAddressAction"_s);
+    to_address->setShortcut(QKeySequence(u"Ctrl+L"_s));
+    to_address->setShortcutContext(Qt::WindowShortcut);
+    connect(to_address, &QAction::triggered, this, [this] {
+        ui->chanUrlEdit->setFocus(Qt::ShortcutFocusReason);
+        ui->chanUrlEdit->selectAll();
+    });
+    addAction(to_address);
+    ui->treeView->setAccessibleName(u"Videos"_s);
+    ui->fetchBusyIndicator->setAccessibleName(u"Fetching"_s);
 }
 
 MainWindow::~MainWindow() {

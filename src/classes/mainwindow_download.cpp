@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 
 using namespace Qt::StringLiterals;
@@ -125,13 +126,13 @@ void MainWindow::resume_selected_downloads() {
 void MainWindow::open_selected_file() {
     const QList<int> rows = acted_on_rows();
     if (rows.size() == 1)
-        open_downloaded_file(model->downloaded_file(rows.first()));
+        statusBar()->showMessage(open_downloaded_file(model->downloaded_file(rows.first())), 10000);
 }
 
 void MainWindow::show_selected_in_folder() {
     const QList<int> rows = acted_on_rows();
     if (rows.size() == 1)
-        show_in_folder(model->downloaded_file(rows.first()));
+        statusBar()->showMessage(show_in_folder(model->downloaded_file(rows.first())), 10000);
 }
 
 void MainWindow::stop_downloads() {

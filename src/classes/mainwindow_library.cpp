@@ -28,6 +28,8 @@ void MainWindow::set_up_tabs() {
     tabs->addTab(ui->treeView, u"Videos"_s);
     downloads_view = new DownloadsView(*download_manager, *library, tabs);
     tabs->addTab(downloads_view, u"Downloads"_s);
+    connect(downloads_view, &DownloadsView::told, this,
+            [this](const QString &message) { statusBar()->showMessage(message, 10000); });
     ui->verticalLayout->insertWidget(list_index < 0 ? 0 : list_index, tabs, 1);
     connect(download_manager.get(), &kestrune::DownloadManager::orderChanged, this,
             &MainWindow::show_downloads_tab_title);

@@ -109,6 +109,7 @@ void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
         close->setObjectName(u"toolNoticeClose"_s);
         close->setText(u"✕"_s);
         close->setToolTip(u"Hide this notice"_s);
+        close->setAccessibleName(u"Hide this notice"_s);
         close->setAutoRaise(true);
         layout->addWidget(label, 1);
         layout->addWidget(action);

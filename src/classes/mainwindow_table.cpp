@@ -120,6 +120,11 @@ void MainWindow::populate_window_list() {
 
 void MainWindow::show_videos(const VideoList &videos) {
     reinit_model();
+    // A new list has nothing ticked: Select All says so.
+    {
+        const QSignalBlocker quiet(selectAllCheckBox);
+        selectAllCheckBox->setChecked(false);
+    }
     tick_anchor_row = -1;
     model->show_videos(videos, kestrune::download_directory(settings_manager->settings()));
     fit_table_view();
