@@ -20,7 +20,8 @@ int main(int argc, char *argv[]) {
     qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
 
     QApplication app(argc, argv);
-    // Copies that an update on Windows had to move aside while they ran.
+    // What an update left in the tools folder: copies moved aside while they
+    // ran, and the temporary files of one cut short.
     kestrune::remove_replaced_tools();
     // Ctrl+C in the terminal, a closed terminal, a logout or a plain kill
     // quit as File, Exit does; the window then stops every engine on its way.

@@ -1,6 +1,7 @@
 #include "classes/naming.h"
 
 #include "platform/media_engine.h"
+#include "platform/ytdlp_output.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -161,6 +162,9 @@ QString sanitize_filename(const QString &title, const FileNameRules &rules) {
         std::array<bool, 0x80> table{};
         for (const QChar each : removed_characters)
             table[each.unicode()] = true;
+        for (char16_t control = 0; control < 0x20; ++control)
+            table[control] = true;
+        table[0x7F] = true;
         return table;
     }();
     // One pass over the trimmed title: a table of thousands of titles names
@@ -168,10 +172,22 @@ QString sanitize_filename(const QString &title, const FileNameRules &rules) {
     const QStringView trimmed = QStringView(title).trimmed();
     QString name(trimmed.size(), Qt::Uninitialized);
     QChar *out = name.data();
-    for (const QChar c : trimmed) {
-        if (c.unicode() < 0x80 && removed[c.unicode()])
+    for (qsizetype at = 0; at < trimmed.size(); ++at) {
+        const QChar c = trimmed.at(at);
+        if (c.unicode() < 0x80) {
+            if (!removed[c.unicode()])
+                *out++ = c == u' ' ? u'_' : c;
             continue;
-        *out++ = c == u' ' ? u'_' : c;
+        }
+        // A control or a character that turns the text around has no place
+        // in a name a folder listing shows; half a surrogate pair cannot be
+        // written at all.
+        if (is_hidden_or_broken(trimmed, at)) {
+            if (c.isSurrogate())
+                *out++ = QChar::ReplacementCharacter;
+            continue;
+        }
+        *out++ = c;
     }
     name.truncate(out - name.constData());
     name.truncate(code_point_prefix_length(name, max_code_points));
@@ -184,6 +200,15 @@ QString sanitize_filename(const QString &title, const FileNameRules &rules) {
     if (reserved)
         name += u'_';
     return name;
+}
+
+QString numbered_name(const QString &stem_name, const QString &ending, int number,
+                      const FileNameRules &rules) {
+    const QString mark = u" ("_s + QString::number(number) + u')';
+    QString stem = stem_name;
+    stem.truncate(fitting_prefix_length(
+        stem, rules.max_name_length - NAME_SUFFIX_RESERVE - name_length(mark, rules), rules));
+    return stem + mark + ending;
 }
 
 QString target_path_stem(const QString &directory, const QString &file_name,

@@ -35,13 +35,22 @@ inline constexpr qsizetype NAME_SUFFIX_RESERVE = 14;
 
 // The file-name stem of a title: trimmed of Unicode white space, spaces made
 // underscores, the characters that no file system takes (and the brackets,
-// which would be read as a wildcard class) removed, at most 250 code points,
+// which would be read as a wildcard class) removed, controls and
+// bidirectional formatting characters removed (see is_hidden_or_broken),
+// half a surrogate pair made U+FFFD, at most 250 code points,
 // and a Windows device name given a trailing underscore. May be empty.
 // A stem longer than the file system takes with NAME_SUFFIX_RESERVE after it
 // is cut further, at the last whole character that fits; shorter stems are
 // left exactly as they are, so files named before stay recognised.
 QString sanitize_filename(const QString &title,
                           const FileNameRules &rules = FileNameRules::native());
+
+// The name "keep both" gives a finished download whose own name is taken by
+// another file: "Title (2).mp4" for stem name "Title", ending ".mp4" and
+// number 2. The stem is cut further where the number would take the name
+// past the file system's limit, as sanitize_filename cuts.
+QString numbered_name(const QString &stem_name, const QString &ending, int number,
+                      const FileNameRules &rules = FileNameRules::native());
 
 // The download directory joined with a sanitised title. No separator is put
 // after an empty directory text (the stem is then relative to the current

@@ -56,7 +56,7 @@ QString VideoSource::get_channel_id(const QString &address) {
 
     QByteArray body;
     try {
-        body = kestrune::http_client()->get(address);
+        body = kestrune::http_client()->get(kestrune::page_fetch_address(address));
     } catch (const kestrune::HttpErrorStatus &failure) {
         kestrune::diagnostic_line(u"Channel page fetch failed: "_s + failure.describe());
         throw;

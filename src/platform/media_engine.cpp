@@ -1,14 +1,13 @@
 #include "platform/media_engine.h"
 
 #include "platform/download_failure_text.h"
+#include "platform/file_moves.h"
 #include "platform/program_locator.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 
 #include <algorithm>
 
@@ -36,30 +35,96 @@ bool unfinished(const QString &entry) {
                        [&entry](QStringView suffix) { return entry.endsWith(suffix); });
 }
 
-// Renames every finished file the engine left under the staging name (the
-// media file, or the extracted audio) to the real name with the same ending.
-// Gives the reason for the user when nothing could be named.
-QString give_final_names(const StemParts &stem, const QString &staging) {
-    const QDir directory(stem.directory.isEmpty() ? u"."_s : stem.directory);
-    const QStringList made =
-        directory.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System);
-    bool named = false;
-    for (const QString &entry : made) {
-        if (unfinished(entry))
-            continue;
-        const QString target = directory.filePath(stem.name + entry.sliced(staging.size()));
-        // The same name left by an earlier, unrecognised download is replaced.
-        QFile::remove(target);
-        QFile file(directory.filePath(entry));
-        if (!file.rename(target)) {
-            return u"The finished file could not be renamed to %1: %2"_s.arg(
-                QDir::toNativeSeparators(target), file.errorString());
-        }
-        named = true;
+QDir directory_of(const StemParts &stem) {
+    return QDir(stem.directory.isEmpty() ? u"."_s : stem.directory);
+}
+
+QDir unfinished_folder_of(const StemParts &stem) {
+    return QDir(directory_of(stem).filePath(UNFINISHED_FOLDER.toString()));
+}
+
+// A download that failed because another file already has its name.
+DownloadOutcome name_taken(const QString &target, const QString &kept_file) {
+    DownloadOutcome taken{DownloadOutcome::Kind::Failed,
+                          u"A different file already has the name %1; it was left as it is."_s.arg(
+                              QFileInfo(target).fileName())};
+    taken.name_taken = true;
+    taken.taken_name = target;
+    taken.kept_file = kept_file;
+    return taken;
+}
+
+// The finished files the engine left in `folder` under the staging name.
+QStringList finished_entries(const QDir &folder, const QString &staging) {
+    QStringList made =
+        folder.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    made.removeIf([&staging](const QString &entry) {
+        return unfinished(entry) || entry == kept_note_name(staging);
+    });
+    return made;
+}
+
+// The finished files listed in the note of a staging name, when every one of
+// them is still in the unfinished folder; nothing otherwise.
+QStringList kept_entries(const QDir &unfinished_folder, const QString &staging) {
+    QFile note(unfinished_folder.filePath(kept_note_name(staging)));
+    if (!note.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList entries = QString::fromUtf8(note.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    note.close();
+    const bool whole = !entries.isEmpty() &&
+                       std::all_of(entries.cbegin(), entries.cend(), [&](const QString &entry) {
+                           return entry.startsWith(staging + u'.') && !entry.contains(u'/') &&
+                                  QFileInfo(unfinished_folder.filePath(entry)).isFile();
+                       });
+    if (!whole) {
+        note.remove();
+        return {};
     }
-    if (!named)
-        return u"yt-dlp ended without error but left no finished file."_s;
-    return {};
+    return entries;
+}
+
+// Moves the finished files `entries` of `from` to the real name with the
+// same ending, never over a file that is already there: the program did not
+// write it (the user may have saved something under that name while the
+// video downloaded). When a name is taken, that file and the ones not yet
+// moved go to (or stay in) the unfinished folder under their staging names,
+// listed in a note, so that nothing is lost and the next download of the
+// same name finds them.
+DownloadOutcome give_final_names(const StemParts &stem, const QString &staging, const QDir &from,
+                                 const QStringList &entries) {
+    using Kind = DownloadOutcome::Kind;
+    if (entries.isEmpty())
+        return {Kind::Failed, u"yt-dlp ended without error but left no finished file."_s};
+    const QDir directory = directory_of(stem);
+    const QDir unfinished_folder = unfinished_folder_of(stem);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString target = directory.filePath(stem.name + entries[i].sliced(staging.size()));
+        const MoveResult moved = move_without_replacing(from.filePath(entries[i]), target);
+        if (moved.moved())
+            continue;
+        if (moved.failure != MoveFailure::NameTaken) {
+            return {Kind::Failed, u"The finished file could not be renamed to %1: %2"_s.arg(
+                                      QDir::toNativeSeparators(target), moved.error)};
+        }
+        DownloadOutcome taken = name_taken(target, unfinished_folder.filePath(entries[i]));
+        const QStringList kept = entries.sliced(i);
+        if (from != unfinished_folder) {
+            unfinished_folder.mkpath(u"."_s);
+            for (const QString &entry : kept) {
+                const MoveResult aside =
+                    move_replacing(from.filePath(entry), unfinished_folder.filePath(entry));
+                if (!aside.moved())
+                    taken.kept_file = from.filePath(entry); // it stays where it is
+            }
+        }
+        QFile note(unfinished_folder.filePath(kept_note_name(staging)));
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            note.write(kept.join(u'\n').toUtf8() + '\n');
+        return taken;
+    }
+    QFile::remove(unfinished_folder.filePath(kept_note_name(staging)));
+    return {Kind::Succeeded, {}};
 }
 
 // yt-dlp extracts audio straight into its final name inside the unfinished
@@ -68,8 +133,7 @@ QString give_final_names(const StemParts &stem, const QString &staging) {
 // .ytdl) is kept from an earlier run of an audio-only download; the rest is
 // fetched or made again.
 void drop_cut_extraction(const StemParts &stem, const QString &staging) {
-    const QDir folder(QDir(stem.directory.isEmpty() ? u"."_s : stem.directory)
-                          .filePath(UNFINISHED_FOLDER.toString()));
+    const QDir folder = unfinished_folder_of(stem);
     for (const QString &entry :
          folder.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!unfinished(entry))
@@ -83,6 +147,10 @@ QString staging_name(const QString &file_name) {
     const QByteArray digest =
         QCryptographicHash::hash(file_name.toUtf8(), QCryptographicHash::Sha256);
     return u"kestrune-"_s + QString::fromLatin1(digest.first(8).toHex());
+}
+
+QString kept_note_name(const QString &staging_name) {
+    return staging_name + u".kept"_s;
 }
 
 QString output_template(const QString &staging_name) {
@@ -191,32 +259,6 @@ QByteArray private_options(const EngineRunOptions &options) {
     return lines;
 }
 
-namespace {
-
-// Runs FFmpeg to its end, or until the download is stopped; only success
-// counts, so its output goes nowhere.
-bool run_ffmpeg(const QStringList &arguments, const std::atomic<bool> &stopped) {
-    const QString ffmpeg = locate_program(Program::FFmpeg);
-    if (ffmpeg.isEmpty())
-        return false;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(ffmpeg, arguments);
-    if (!process.waitForStarted())
-        return false;
-    while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
-        if (stopped || QThread::currentThread()->isInterruptionRequested()) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-} // namespace
-
 DownloadOutcome MediaEngine::convert_container() {
     const QString container = *options_.final_container;
     const QString target = options_.output_stem + u'.' + container;
@@ -232,23 +274,39 @@ DownloadOutcome MediaEngine::convert_container() {
     const QStringList input{u"-nostdin"_s, u"-v"_s,   u"error"_s,  u"-y"_s,   u"-i"_s,
                             source,        u"-map"_s, u"0:v:0?"_s, u"-map"_s, u"0:a:0?"_s};
     const QStringList output{u"-f"_s, container, partial};
+    // FFmpeg runs like the engine, through the runner: in a process group
+    // of its own that the engine guard ends should the program be killed,
+    // and ended by stop(). Its paths are as the program sees them.
+    const QString ffmpeg = locate_program(Program::FFmpeg);
+    runner_.set_program(ffmpeg);
+    runner_.set_working_directory({});
+    runner_.set_standard_input({});
+    YtDlpResult::Outcome ended = YtDlpResult::Outcome::Missing;
+    const auto run_ffmpeg = [&](const QStringList &codecs) {
+        if (ffmpeg.isEmpty())
+            return false;
+        ended = runner_.run(input + codecs + output).outcome;
+        return ended == YtDlpResult::Outcome::Succeeded;
+    };
     // The streams as they are where the container takes them (H.264 and
     // AAC), re-encoded into those where it does not.
-    const bool converted =
-        run_ffmpeg(input + QStringList{u"-c"_s, u"copy"_s} + output, stopped_) ||
-        (!stopped_ &&
-         run_ffmpeg(input + QStringList{u"-c:v"_s, u"libx264"_s, u"-c:a"_s, u"aac"_s} + output,
-                    stopped_));
+    const bool converted = run_ffmpeg({u"-c"_s, u"copy"_s}) ||
+                           (ended != YtDlpResult::Outcome::Stopped &&
+                            run_ffmpeg({u"-c:v"_s, u"libx264"_s, u"-c:a"_s, u"aac"_s}));
     if (!converted) {
         QFile::remove(partial);
-        if (stopped_ || QThread::currentThread()->isInterruptionRequested())
+        if (ended == YtDlpResult::Outcome::Stopped || stopped_)
             return {DownloadOutcome::Kind::Stopped, {}};
         return {DownloadOutcome::Kind::Failed,
                 u"FFmpeg could not convert the video to "_s + container + u'.'};
     }
-    if (!QFile::rename(partial, target)) {
+    if (const MoveResult moved = move_without_replacing(partial, target); !moved.moved()) {
         QFile::remove(partial);
-        return {DownloadOutcome::Kind::Failed, u"The converted file could not be renamed."_s};
+        // The video it was made from stays under its own name.
+        if (moved.failure == MoveFailure::NameTaken)
+            return name_taken(target, source);
+        return {DownloadOutcome::Kind::Failed,
+                u"The converted file could not be renamed: "_s + moved.error};
     }
     QFile::remove(source);
     return {DownloadOutcome::Kind::Succeeded, {}};
@@ -284,12 +342,19 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         return {DownloadOutcome::Kind::Failed, u"The download folder %1 cannot be created."_s.arg(
                                                    QDir::toNativeSeparators(stem.directory))};
     }
+    const QString staging = staging_name(stem.name);
+    // A finished download kept back because its name was taken: named now,
+    // when the name is free, without fetching it again.
+    const QDir unfinished_folder = unfinished_folder_of(stem);
+    if (const QStringList kept = kept_entries(unfinished_folder, staging); !kept.isEmpty())
+        return finish(give_final_names(stem, staging, unfinished_folder, kept));
+
     runner_.set_working_directory(stem.directory);
     const bool extracts_audio =
         std::any_of(options_.postprocessors.cbegin(), options_.postprocessors.cend(),
                     [](const PostProcessor &step) { return step.key == u"FFmpegExtractAudio"; });
     if (extracts_audio)
-        drop_cut_extraction(stem, staging_name(stem.name));
+        drop_cut_extraction(stem, staging);
 
     runner_.set_standard_input(standard_input);
     const YtDlpResult result = runner_.run(arguments, [this](const QByteArray &line) {
@@ -302,13 +367,8 @@ DownloadOutcome MediaEngine::download(const QString &url) {
 
     switch (result.outcome) {
     case YtDlpResult::Outcome::Succeeded:
-        if (const QString problem = give_final_names(stem, staging_name(stem.name));
-            !problem.isEmpty()) {
-            return {DownloadOutcome::Kind::Failed, problem};
-        }
-        if (options_.final_container)
-            return convert_container();
-        return {DownloadOutcome::Kind::Succeeded, {}};
+        return finish(give_final_names(stem, staging, directory_of(stem),
+                                       finished_entries(directory_of(stem), staging)));
     case YtDlpResult::Outcome::Stopped:
         return {DownloadOutcome::Kind::Stopped, {}};
     case YtDlpResult::Outcome::Missing:
@@ -335,6 +395,12 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     if (options_.cookies.kind == CookieSource::Kind::File && !options_.cookies.file.isEmpty())
         outcome.reason.replace(options_.cookies.file, u"the cookies file"_s);
     return outcome;
+}
+
+DownloadOutcome MediaEngine::finish(DownloadOutcome named) {
+    if (named.kind != DownloadOutcome::Kind::Succeeded || !options_.final_container)
+        return named;
+    return convert_container();
 }
 
 void MediaEngine::stop() {

@@ -37,6 +37,10 @@ inline constexpr std::array<QStringView, 2> UNFINISHED_SUFFIXES{u".part", u".ytd
 // download resumes from its ".part" file.
 QString staging_name(const QString &file_name);
 
+// The name of the note, in the unfinished folder, that lists the finished
+// files of a staging name kept there because their own names were taken.
+QString kept_note_name(const QString &staging_name);
+
 // The engine's output template for a staging name: relative, so the file
 // lands in the directory the engine runs in.
 QString output_template(const QString &staging_name);
@@ -78,6 +82,13 @@ struct DownloadOutcome {
     QString reason;
     // For a failure: whether and how trying again may help.
     RetryClass retry_class = RetryClass::None;
+    // Failed because a file the program did not write already has the
+    // finished file's name. That file was left alone; the finished download
+    // waits in the unfinished folder at kept_file, and a later download of
+    // the same name takes it from there instead of fetching it again.
+    bool name_taken = false;
+    QString taken_name{}; // the full path that was taken
+    QString kept_file{};
 };
 
 // The media download engine, backed by yt-dlp: downloads one address with
@@ -96,6 +107,7 @@ public:
     void stop();
 
 private:
+    DownloadOutcome finish(DownloadOutcome named);
     DownloadOutcome convert_container();
 
     EngineRunOptions options_;

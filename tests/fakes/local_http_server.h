@@ -26,6 +26,7 @@ public:
         QByteArray body;
         QByteArray location; // for redirects
         bool ranges = false; // answer "Range: bytes=a-b" with 206
+        QByteArray headers;  // more header lines, each ending in "\r\n"
     };
 
     LocalHttpServer() {
@@ -167,6 +168,7 @@ private:
             extra += "Accept-Ranges: bytes\r\n";
         if (!response.location.isEmpty())
             extra += "Location: " + response.location + "\r\n";
+        extra += response.headers;
 
         socket->write("HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason +
                       "\r\nContent-Type: " + response.content_type +

@@ -109,8 +109,8 @@ private Q_SLOTS:
 
     void init() { fake->set_scenario(scenario()); }
 
-    // An empty file name means the row must show a readable failure and no
-    // file may appear.
+    // Controls, NUL included, and the characters that turn text around are
+    // left out of the name.
     void titles_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("file");
@@ -125,10 +125,10 @@ private Q_SLOTS:
             << QString(300, u'a') << QString(255 - kestrune::NAME_SUFFIX_RESERVE, u'a') + u".mp4"_s;
         QTest::addRow("only removed characters") << u"?*:|<>"_s << u".mp4"_s;
         QTest::addRow("control characters")
-            << u"a\u0001b\u001bc\td"_s << u"a\u0001b\u001bc\td.mp4"_s;
+            << u"a\u0001b\u001bc\td"_s << u"abcd.mp4"_s;
         QTest::addRow("right-to-left override")
-            << u"\u202Egnp.exe \u200Fmark"_s << u"\u202Egnp.exe_\u200Fmark.mp4"_s;
-        QTest::addRow("NUL") << u"ab"_s + QChar(0) + u"cd"_s << QString();
+            << u"\u202Egnp.exe \u200Fmark"_s << u"gnp.exe_mark.mp4"_s;
+        QTest::addRow("NUL") << u"ab"_s + QChar(0) + u"cd"_s << u"abcd.mp4"_s;
     }
 
     void titles() {
@@ -146,13 +146,6 @@ private Q_SLOTS:
         // A finished video also has its line in the folder's archive.
         const bool archived = files.removeAll(u"archive.txt"_s) == 1;
         const QModelIndex progress = window.model->index(0, 3);
-        if (file.isEmpty()) {
-            QCOMPARE(files, QStringList());
-            QCOMPARE(progress.data().toString(), u"Failed"_s);
-            QVERIFY(progress.data(Qt::ToolTipRole).toString().contains(u"NUL character"_s));
-            QVERIFY(fake->calls().isEmpty());
-            return;
-        }
         QCOMPARE(files, QStringList{file});
         QVERIFY(archived);
         QCOMPARE(progress.data().toString(), u"Complete"_s);

@@ -4,8 +4,11 @@
 
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
+#include "classes/naming.h"
 #include "classes/settings_manager.h"
 #include "classes/video_table_model.h"
+#include "platform/media_engine.h"
+#include "platform/metadata_client.h"
 #include "support/engines.h"
 #include "support/settings_records.h"
 #include "support/table_cells.h"
@@ -365,6 +368,40 @@ private Q_SLOTS:
         QCOMPARE(cell_tool_tip(*window->model, 0, 3), u"The proxy could not be reached."_s);
         QCOMPARE(window->download_manager->summary().done, 0);
         QVERIFY(entries_of(out.path()).isEmpty());
+    }
+
+    // A title is data. The engine reads the title of a page on 127.0.0.1
+    // (its generic extractor) holding bytes that are not UTF-8, an escaped
+    // half surrogate pair, a right-to-left override, a line break, a tab and
+    // 10 KB of text; the program names the file after the title as it shows
+    // it, and the finished download is recognised as such.
+    void a_hostile_title_names_a_recognised_file() {
+        const QByteArray title =
+            "caf\xe9 &#xD800; \xe2\x80\xaegpj.exe\nline\ttab " + QByteArray(10 * 1024, 'x');
+        QFile page(media.filePath(u"hostile.html"_s));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                   "</title></head><body><video src=\"clip.mp4\"></video></body></html>");
+        page.close();
+        const QString address = QString(clip_url).replace(u"clip.mp4"_s, u"hostile.html"_s);
+
+        const QString shown = kestrune::YtDlpMetadataClient().video(address)->title();
+        QVERIFY2(shown.startsWith(u"caf\uFFFD \uFFFD gpj.exe line tab xxx"_s),
+                 qPrintable(shown.left(80)));
+        // Cut on arrival, then the override taken out.
+        QCOMPARE(shown.size(), kestrune::MAX_TITLE_LENGTH - 1);
+
+        QTemporaryDir out;
+        const QString stem =
+            kestrune::target_path_stem(out.path(), kestrune::sanitize_filename(shown));
+        kestrune::EngineRunOptions options;
+        options.output_stem = stem;
+        kestrune::MediaEngine engine(std::move(options));
+        const kestrune::DownloadOutcome outcome = engine.download(address);
+        QVERIFY2(outcome.kind == kestrune::DownloadOutcome::Kind::Succeeded,
+                 qPrintable(outcome.reason));
+        QVERIFY(kestrune::is_download_complete(stem));
+        QCOMPARE(entries_of(out.path()), QStringList{QFileInfo(stem).fileName() + u".mp4"_s});
     }
 };
 
