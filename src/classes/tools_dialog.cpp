@@ -24,8 +24,8 @@ namespace {
 // not found shows no name of its own.
 ToolLine line_of(const kestrune::ToolStatus &status, const QString &shown) {
     if (status.origin == kestrune::ToolStatus::Origin::Missing)
-        return {shown, {}, {}};
-    return {shown, status.path, status.version};
+        return {shown, {}, {}, {}};
+    return {shown, status.path, status.version, {}};
 }
 
 // The same inventory the engine runs use, so that the dialog shows the

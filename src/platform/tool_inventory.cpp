@@ -434,9 +434,15 @@ QString ToolInventory::likely_failure_cause(FailureCause cause) {
 
 void ToolInventory::check_releases() {
     using namespace std::chrono_literals;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    {
+        // The same day the age of yt-dlp is measured on.
+        std::lock_guard lock(mutex_);
+        if (today_)
+            now.setDate(*today_);
+    }
     JsonReleaseAnswerStore store;
-    refresh_release_answer(store, QDateTime::currentDateTimeUtc(),
-                           [] { return read_latest_ytdlp_release(10s); });
+    refresh_release_answer(store, now, [] { return read_latest_ytdlp_release(10s); });
 }
 
 void ToolInventory::refresh() {

@@ -27,6 +27,9 @@ public:
         QByteArray location; // for redirects
         bool ranges = false; // answer "Range: bytes=a-b" with 206
         QByteArray headers;  // more header lines, each ending in "\r\n"
+        // A "name=value" the request's Cookie header must hold; without it
+        // the answer is 403 Forbidden.
+        QByteArray required_cookie;
     };
 
     LocalHttpServer() {
@@ -124,9 +127,12 @@ private:
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         const QString path = QString::fromUtf8(first.value(1));
         QByteArray range;
+        QByteArray cookies;
         for (const QByteArray &line : lines) {
             if (line.toLower().startsWith("range:"))
                 range = line.mid(6).trimmed();
+            if (line.toLower().startsWith("cookie:"))
+                cookies = line.mid(7).trimmed();
         }
 
         Response response;
@@ -141,6 +147,13 @@ private:
             } else {
                 response = *found;
             }
+        }
+        if (!response.required_cookie.isEmpty() &&
+            !cookies.split(';').contains(response.required_cookie) &&
+            !cookies.split(';').contains(' ' + response.required_cookie)) {
+            response = Response{};
+            response.status = 403;
+            response.reason = "Forbidden";
         }
 
         QByteArray body = response.body;

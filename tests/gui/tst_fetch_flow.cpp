@@ -319,7 +319,10 @@ private Q_SLOTS:
         QVERIFY(dialogs.texts.isEmpty());
     }
 
-    void host_that_does_not_exist() {
+    // Offline, the site's host is not found: the handle's page names the
+    // connection, as a channel address listed by yt-dlp does, with the
+    // failure under Details.
+    void handle_page_offline_names_the_connection() {
         kestrune::set_http_client(std::make_shared<NoSuchHost>());
         MainWindow window;
         window.reinit_model();
@@ -327,7 +330,9 @@ private Q_SLOTS:
         fetch(window, u"https://www.youtube.com/@someone"_s);
         kestrune::set_http_client(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
-        QCOMPARE(dialogs.texts, QStringList{CHECK_URL});
+        QCOMPARE(dialogs.texts,
+                 QStringList{kestrune::cause_text(kestrune::FailureCause::NoConnection)});
+        QCOMPARE(dialogs.details, QStringList{u"Host nosuchhost.invalid not found"_s});
     }
 
     void engine_missing_says_so() {

@@ -10,4 +10,8 @@ inline void use_temporary_home(const QTemporaryDir &home) {
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    // The window asks the release list at start-up; a test that serves one
+    // names it, and no test asks the real one.
+    if (qEnvironmentVariableIsEmpty("KESTRUNE_RELEASES_BASE"))
+        qputenv("KESTRUNE_RELEASES_BASE", "http://127.0.0.1:9");
 }

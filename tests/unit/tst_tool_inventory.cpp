@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -278,7 +277,7 @@ private Q_SLOTS:
             std::optional<kestrune::ReleaseAnswer> load() const override { return kept; }
             void save(const kestrune::ReleaseAnswer &answer) override { kept = answer; }
         } store;
-        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::UTC);
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
         const QDateTime before = now.addDays(-2);
         if (asked_hours_ago != -1) {
             const QDateTime asked_at =
@@ -307,7 +306,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"kestrune/release-check.json"_s);
         kestrune::JsonReleaseAnswerStore store(path);
         QVERIFY(!store.load());
-        const QDateTime at(QDate(2026, 12, 14), QTime(9, 30), QTimeZone::UTC);
+        const QDateTime at(QDate(2026, 12, 14), QTime(9, 30), Qt::UTC);
         const kestrune::ReleaseAnswer answer{u"2026.12.01"_s, at, at.addSecs(60)};
         store.save(answer);
         QCOMPARE(kestrune::JsonReleaseAnswerStore(path).load(), answer);
