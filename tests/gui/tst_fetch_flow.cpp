@@ -328,8 +328,9 @@ private Q_SLOTS:
         window.reinit_model();
         DialogWatcher dialogs;
         fetch(window, u"https://www.youtube.com/@someone"_s);
-        kestrune::set_http_client(nullptr);
+        // The page is read on the worker: the client stays until it has been.
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
+        kestrune::set_http_client(nullptr);
         QCOMPARE(dialogs.texts,
                  QStringList{kestrune::cause_text(kestrune::FailureCause::NoConnection)});
         QCOMPARE(dialogs.details, QStringList{u"Host nosuchhost.invalid not found"_s});
