@@ -31,8 +31,8 @@ constexpr int CHECK_COLUMN = video_columns::CHECK;
 constexpr int TITLE_COLUMN = video_columns::TITLE;
 constexpr int LINK_COLUMN = video_columns::LINK;
 constexpr int PROGRESS_COLUMN = video_columns::PROGRESS;
-// Room for a readable bar and "Cancelled".
-constexpr int MIN_PROGRESS_WIDTH = 120;
+// Room for a readable bar and "Waiting: rate limited".
+constexpr int MIN_PROGRESS_WIDTH = 160;
 // How many of a column's widest-looking texts are measured to fit it.
 constexpr int WIDTH_CANDIDATES = 16;
 
