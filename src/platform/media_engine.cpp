@@ -1,5 +1,6 @@
 #include "platform/media_engine.h"
 
+#include "platform/child_process.h"
 #include "platform/download_failure_text.h"
 #include "platform/program_locator.h"
 
@@ -148,7 +149,9 @@ bool run_ffmpeg(const QStringList &arguments, const std::atomic<bool> &stopped) 
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(ffmpeg, arguments);
+    process.setProgram(ffmpeg);
+    process.setArguments(arguments);
+    start_child_process(process);
     if (!process.waitForStarted())
         return false;
     while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
