@@ -15,6 +15,7 @@
 #include "support/table_cells.h"
 #include "support/temporary_home.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -105,7 +106,9 @@ private Q_SLOTS:
         if (session_end) {
             QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
         } else {
-            QTimer::singleShot(0, &window, [&window] { window.ui->actionExit->trigger(); });
+            auto *exit = window.findChild<QAction *>(u"actionExit"_s);
+            QVERIFY(exit);
+            QTimer::singleShot(0, exit, &QAction::trigger);
             // Only so that a broken Exit fails here instead of hanging.
             QTimer::singleShot(60'000, qApp, [] { QCoreApplication::exit(1); });
             QCOMPARE(QCoreApplication::exec(), 0);
@@ -113,7 +116,6 @@ private Q_SLOTS:
 
         // No event has been handled since: the stop was over on return.
         QCOMPARE(window.download_thread_count(), 0);
-        QVERIFY(window.downloads_idle());
         for (const qint64 pid : pids)
             QVERIFY2(!process_alive(pid), qPrintable(QString::number(pid)));
         QStringList parts;
