@@ -6,7 +6,10 @@ set(KESTRUNE_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 if(WIN32)
   # A GUI program: no console window, and the icon Explorer shows.
   set_target_properties(kestrune PROPERTIES WIN32_EXECUTABLE ON)
-  target_sources(kestrune PRIVATE ${KESTRUNE_RESOURCES}/kestrune.rc)
+  # The MSVC linker merges the listed manifest into the one it makes: it
+  # declares the program aware of paths longer than 260 characters.
+  target_sources(kestrune PRIVATE ${KESTRUNE_RESOURCES}/kestrune.rc
+                                  ${KESTRUNE_RESOURCES}/kestrune.manifest)
 
   # yt-dlp.exe, deno.exe, ffmpeg.exe, ffprobe.exe and cacert.pem found in this
   # folder are placed beside kestrune.exe, where the program looks for them

@@ -1,4 +1,5 @@
 #include "classes/mainwindow.h"
+#include "classes/session_end.h"
 #include "platform/app_paths.h"
 #include "platform/engine_guard.h"
 #include "platform/managed_tools.h"
@@ -29,6 +30,9 @@ int main(int argc, char *argv[]) {
     MainWindow window;
     QObject::connect(&quit_signals, &kestrune::QuitSignals::quitRequested, &window,
                      &MainWindow::exit);
+    // Every way out passes aboutToQuit, a log-off or shutdown on Windows only
+    // that: the downloads are stopped there, before Windows ends the process.
+    kestrune::stop_work_before_quit(app, window);
     window.reinit_model();
     window.show();
     window.check_tools_once_painted();

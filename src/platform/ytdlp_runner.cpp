@@ -1,5 +1,6 @@
 #include "platform/ytdlp_runner.h"
 
+#include "platform/child_process.h"
 #include "platform/engine_guard.h"
 #include "platform/failure_cause.h"
 #include "platform/program_locator.h"
@@ -239,7 +240,8 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
         // loop as soon as it runs.
         const std::stop_callback own_stop(own_token, QueueStop{&loop, &stop_run});
         const std::stop_callback thread_stop(thread_token, QueueStop{&loop, &stop_run});
-        process.start(standard_input_.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+        start_child_process(process,
+                            standard_input_.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
         silence.start();
         // A start that failed at once has already said so.
         if (ending == Ending::Running)

@@ -8,6 +8,7 @@
 // a signal that can be caught gives the conventional exit status.
 
 #include "classes/mainwindow.h"
+#include "classes/session_end.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
 #include "platform/engine_guard.h"
@@ -50,6 +51,7 @@ int run_program(int argc, char **argv) {
     MainWindow window;
     QObject::connect(&quit_signals, &kestrune::QuitSignals::quitRequested, &window,
                      &MainWindow::exit);
+    kestrune::stop_work_before_quit(app, window);
     window.reinit_model();
     window.show();
 
