@@ -93,9 +93,10 @@ private Q_SLOTS:
         MainWindow window;
         kestrune::stop_work_before_quit(*qApp, window);
         window.reinit_model();
+        VideoList videos;
         for (int i = 0; i < DOWNLOADS; ++i)
-            window.video_entries.append({u"Video %1"_s.arg(i), u"a%1"_s.arg(i)});
-        window.populate_window_list();
+            videos.append({u"Video %1"_s.arg(i), u"a%1"_s.arg(i)});
+        window.show_videos(videos);
         for (int row = 0; row < DOWNLOADS; ++row)
             set_tick(*window.model, row, Qt::Checked);
         window.dl_vids();
