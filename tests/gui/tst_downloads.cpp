@@ -680,6 +680,43 @@ private Q_SLOTS:
         QTest::addRow("Exit, 5000 rows") << u"exit"_s << 5000;
     }
 
+    // Queue ten, quit while three run, start again: the next window offers
+    // the ten, starts nothing by itself, and Resume finishes them all.
+    void the_queue_outlives_a_restart() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        {
+            const auto window = window_listing(numbered_videos(10));
+            window->dl_vids();
+            QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
+        }
+        QCOMPARE(flagged(flags.path(), u"ended"_s).size(), 0);
+        for (int i = 1; i <= 10; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+
+        MainWindow again;
+        auto *notice = again.findChild<QWidget *>(u"libraryNotice"_s);
+        QVERIFY(notice && !notice->isHidden());
+        QCOMPARE(notice->findChild<QLabel *>(u"libraryNoticeLabel"_s)->text(),
+                 u"10 downloads were not finished."_s);
+        QTest::qWait(500);
+        QCOMPARE(flagged(flags.path(), u"started"_s).size(), 3);
+        kestrune::QueuePacing pacing;
+        pacing.mode = kestrune::QueuePacing::Mode::Never;
+        again.download_manager->set_pacing(pacing);
+        notice->findChild<QPushButton *>(u"resumeUnfinishedButton"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(again.downloads_idle(), 60'000);
+        QCOMPARE(again.download_manager->summary(), (kestrune::QueueSummary{0, 0, 10, 0, 0, 0}));
+        for (int i = 1; i <= 10; ++i)
+            QVERIFY(QFile::exists(out.filePath(u"Video_%1.mp4"_s.arg(i))));
+        // Written with the next commit, half a second later at most.
+        again.library->commit();
+        QVERIFY(again.library->unfinished().isEmpty());
+    }
+
     void quitting_mid_download() {
         QFETCH(QString, how);
         QFETCH(int, rows);
