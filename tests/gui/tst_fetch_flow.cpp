@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -327,8 +328,10 @@ private Q_SLOTS:
         MainWindow window;
         window.reinit_model();
         DialogWatcher dialogs;
+        // The fetch runs on: the stand-in stays until it has ended, or the
+        // real client would look the host up.
+        const auto real_client = qScopeGuard([] { kestrune::set_http_client(nullptr); });
         fetch(window, u"https://www.youtube.com/@someone"_s);
-        kestrune::set_http_client(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
         QCOMPARE(dialogs.texts,
                  QStringList{kestrune::cause_text(kestrune::FailureCause::NoConnection)});
