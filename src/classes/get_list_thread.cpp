@@ -45,8 +45,8 @@ std::optional<QString> GetListThread::resolve_channel_page() {
     } catch (const kestrune::AddressFailure &failure) {
         // Nothing answered: no fault of the address, as when yt-dlp finds no
         // connection for a channel's own address.
-        kestrune::diagnostic_line(u"Channel page fetch failed: "_s + failure.describe());
-        Q_EMIT failed(kestrune::cause_text(kestrune::FailureCause::NoConnection), failure.reason());
+        Q_EMIT failed(kestrune::cause_text(kestrune::FailureCause::NoConnection),
+                      failure.details().isEmpty() ? failure.reason() : failure.details());
     } catch (const kestrune::ValueFailure &) {
         Q_EMIT failed(check_url, {});
     }

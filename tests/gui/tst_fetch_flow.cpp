@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -327,10 +328,11 @@ private Q_SLOTS:
         MainWindow window;
         window.reinit_model();
         DialogWatcher dialogs;
+        // The fetch runs on: the stand-in stays until it has ended, or the
+        // real client would look the host up.
+        const auto real_client = qScopeGuard([] { kestrune::set_http_client(nullptr); });
         fetch(window, u"https://www.youtube.com/@someone"_s);
-        // The page is read on the worker: the client stays until it has been.
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
-        kestrune::set_http_client(nullptr);
         QCOMPARE(dialogs.texts,
                  QStringList{kestrune::cause_text(kestrune::FailureCause::NoConnection)});
         QCOMPARE(dialogs.details, QStringList{u"Host nosuchhost.invalid not found"_s});

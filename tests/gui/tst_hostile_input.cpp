@@ -183,7 +183,8 @@ private Q_SLOTS:
 
         const QModelIndex progress = window.model->index(0, 3);
         QCOMPARE(progress.data().toString(), u"Failed"_s);
-        QCOMPARE(progress.data(Qt::ToolTipRole).toString(), u"'%1' is not a valid URL"_s.arg(link));
+        QCOMPARE(progress.data(Qt::ToolTipRole).toString(),
+                 u"'%1' is not a valid URL."_s.arg(link));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
