@@ -2,6 +2,7 @@
 
 #include "classes/download_list_model.h"
 #include "classes/file_actions.h"
+#include "classes/list_view.h"
 #include "classes/progress_delegate.h"
 
 #include <QAction>
@@ -46,21 +47,13 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
     setObjectName(u"downloadsTab"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new QTreeView(this);
-    view_->setObjectName(u"downloadsView"_s);
-    view_->setAccessibleName(u"Downloads"_s);
-    view_->setRootIsDecorated(false);
-    view_->setUniformRowHeights(true);
+    view_ = new_list_view(this, u"downloadsView"_s, u"Downloads"_s);
     view_->setTextElideMode(Qt::ElideMiddle);
-    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setModel(model_.get());
     view_->setItemDelegateForColumn(download_columns::PROGRESS, progress_delegate_.get());
-    view_->header()->setStretchLastSection(false);
     view_->header()->setSectionResizeMode(download_columns::TITLE, QHeaderView::Stretch);
     view_->setColumnWidth(download_columns::PROGRESS, 160);
     view_->setColumnWidth(download_columns::FOLDER, 220);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, &DownloadsView::show_menu);
     layout->addWidget(view_);
 

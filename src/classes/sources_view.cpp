@@ -1,5 +1,7 @@
 #include "classes/sources_view.h"
 
+#include "classes/list_view.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -82,17 +84,9 @@ SourcesView::SourcesView(kestrune::LibraryStore &library, QWidget *parent)
     setObjectName(u"sourcesTab"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new QTreeView(this);
-    view_->setObjectName(u"sourcesView"_s);
-    view_->setAccessibleName(u"Sources"_s);
-    view_->setRootIsDecorated(false);
-    view_->setUniformRowHeights(true);
-    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_ = new_list_view(this, u"sourcesView"_s, u"Sources"_s);
     view_->setModel(&model_);
-    view_->header()->setStretchLastSection(false);
     view_->header()->setSectionResizeMode(source_columns::NAME, QHeaderView::Stretch);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, &SourcesView::show_menu);
     connect(view_, &QTreeView::activated, this, [this](const QModelIndex &index) {
         Q_EMIT fetchRequested(model_.source(index.row()).address);
