@@ -5,7 +5,12 @@
 // the seed. Then checks that the program exited with status 0 (128 + the
 // signal's number for a signal), said nothing about threads destroyed while
 // running, left no yt-dlp behind, kept its settings file byte for byte, and
-// that every download it interrupted left its .part file.
+// that every download it interrupted left its .part file. Some runs use the
+// real engines instead: an audio download, or a video the program converts
+// to 3GP with its own FFmpeg; others install yt-dlp from a local release
+// server. Those may also end by SIGKILL, after which nothing the program
+// started may still run, and an install cut short leaves the copy it was
+// replacing whole and nothing that the next start does not remove.
 //
 //   stress_quit_at_random SEED     prints "seed SEED: clean" or what failed
 //
@@ -15,9 +20,12 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
+#include "fakes/local_release_server.h"
 #include "platform/app_paths.h"
 #include "platform/engine_guard.h"
+#include "platform/managed_tools.h"
 #include "platform/quit_signals.h"
+#include "platform/tool_installer.h"
 #include "support/processes.h"
 #include "support/table_cells.h"
 #include "support/temporary_home.h"
@@ -26,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -66,6 +75,12 @@ struct Plan {
     // audio-only download with the real yt-dlp (2023.03.04 and the current
     // one by turns) and FFmpeg, quit during the download or the extraction.
     bool real_engine;
+    // Of the real-engine runs, every other one: a video converted to 3GP by
+    // the program's own FFmpeg, quit during the download or the conversion.
+    bool conversion;
+    // Every eighth run: an install of yt-dlp from a local release server,
+    // quit while the release arrives.
+    bool install;
 };
 
 // The ways a run ends: File, Exit; the close button; a kill; Ctrl+C in the
@@ -78,6 +93,8 @@ QString quit_way(int quit_by) {
         return QStringLiteral("Ctrl+Q");
     case 1:
         return QStringLiteral("closing the window");
+    case SIGKILL:
+        return QStringLiteral("SIGKILL");
     default:
         return QStringLiteral("signal %1").arg(quit_by);
     }
@@ -99,9 +116,15 @@ Plan plan_for(unsigned seed) {
     plan.quit_after_ms = plan.quit_while_fetching ? between(0, 3000) : between(0, 6000);
     plan.quit_by = QUIT_WAYS[between(0, int(std::size(QUIT_WAYS)) - 1)];
     plan.real_engine = qEnvironmentVariableIsSet("KESTRUNE_STRESS_CLIP_URL") && seed % 4 == 3;
-    if (plan.real_engine) {
+    plan.conversion =
+        plan.real_engine && qEnvironmentVariableIsSet("KESTRUNE_STRESS_VIDEO_URL") && seed % 8 == 7;
+    plan.install = seed % 8 == 5;
+    if (plan.real_engine || plan.install) {
         plan.quit_while_fetching = false;
         plan.quit_after_ms = between(0, 8000);
+        // The hardest way out: no handler of the program's runs.
+        if (between(0, 2) == 0)
+            plan.quit_by = SIGKILL;
     }
     plan.select_all = between(0, 1) == 1;
     return plan;
@@ -141,7 +164,9 @@ QJsonObject scenario(const Plan &plan, const QString &flags) {
 // driven as a user would drive it.
 int run_program(int argc, char **argv, const Plan &plan) {
     kestrune::engine_guard::start();
-    qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
+    // An install trusts the local release server's own certificate.
+    if (!plan.install)
+        qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
     QApplication app(argc, argv);
     kestrune::QuitSignals quit_signals;
     MainWindow window;
@@ -168,9 +193,16 @@ int run_program(int argc, char **argv, const Plan &plan) {
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
         });
     };
+    if (plan.install) {
+        kestrune::ToolInstaller installer;
+        installer.install(kestrune::ManagedTool::YtDlp);
+        quit_later();
+        return quit_signals.exit_status(app.exec());
+    }
     if (plan.real_engine) {
-        window.show_videos(
-            {{REAL_TITLE.toString(), qEnvironmentVariable("KESTRUNE_STRESS_CLIP_URL")}});
+        window.show_videos({{REAL_TITLE.toString(),
+                             qEnvironmentVariable(plan.conversion ? "KESTRUNE_STRESS_VIDEO_URL"
+                                                                  : "KESTRUNE_STRESS_CLIP_URL")}});
         set_tick(*window.model, 0, Qt::Checked);
         window.dl_vids();
         quit_later();
@@ -205,8 +237,10 @@ int run_program(int argc, char **argv, const Plan &plan) {
     return quit_signals.exit_status(app.exec());
 }
 
-// Processes whose working directory lies in the directory: the real engine
-// runs in the download directory, and FFmpeg inherits it.
+// Processes whose working directory lies in the directory, or whose
+// arguments name a file in it: the real engine runs in the download
+// directory, and FFmpeg inherits it; the program's own FFmpeg is given the
+// file's full path.
 QStringList processes_in(const QString &directory) {
     QStringList found;
     const QString canonical = QFileInfo(directory).canonicalFilePath();
@@ -214,7 +248,12 @@ QStringList processes_in(const QString &directory) {
         if (pid.isEmpty() || !pid.at(0).isDigit())
             continue;
         const QString cwd = QFileInfo(u"/proc/%1/cwd"_s.arg(pid)).symLinkTarget();
-        if (!cwd.isEmpty() && cwd.startsWith(canonical) && process_alive(pid.toLongLong()))
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+        const QByteArray arguments = cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : "";
+        const bool inside = (!cwd.isEmpty() && cwd.startsWith(canonical)) ||
+                            arguments.contains(QFile::encodeName(canonical + u'/')) ||
+                            arguments.contains(QFile::encodeName(directory + u'/'));
+        if (inside && process_alive(pid.toLongLong()))
             found << pid;
     }
     return found;
@@ -269,7 +308,36 @@ int run_and_check(const QString &program, unsigned seed) {
     SettingsManager &store = SettingsManager::instance();
     SettingsRecord record = store.settings();
     record["download_directory"] = out.path().toStdString();
-    record["audio_only"] = plan.real_engine;
+    record["audio_only"] = plan.real_engine && !plan.conversion;
+    if (plan.conversion)
+        record["preferred_video_format"] = "3gp";
+
+    // An install replaces a copy of yt-dlp already there with one that
+    // arrives slowly and stops halfway, from a server of our own.
+    std::unique_ptr<LocalReleaseServer> releases;
+    const QString tools = kestrune::managed_tools_directory();
+    const QByteArray previous_copy("#!/bin/sh\necho 2025.01.01\n");
+    if (plan.install) {
+        if (!LocalReleaseServer::missing().isEmpty())
+            return 2;
+        releases = std::make_unique<LocalReleaseServer>();
+        const kestrune::ReleaseFiles files = kestrune::release_files(kestrune::ManagedTool::YtDlp);
+        LocalReleaseServer::Response asset;
+        asset.body = QByteArray(8 << 20, 'y');
+        asset.stall_at = asset.body.size() / 2;
+        const QByteArray sum =
+            QCryptographicHash::hash(asset.body, QCryptographicHash::Sha256).toHex();
+        releases->publish(u"yt-dlp/yt-dlp"_s, u"2026.08.19"_s, files.checksums,
+                          sum + "  " + files.asset.toUtf8() + '\n');
+        releases->publish(u"yt-dlp/yt-dlp"_s, u"2026.08.19"_s, files.asset, asset);
+        qputenv("SSL_CERT_FILE", QFile::encodeName(releases->certificate()));
+        qputenv("KESTRUNE_RELEASES_BASE", releases->base().toUtf8());
+        QDir().mkpath(tools);
+        QFile copy(QDir(tools).filePath(u"yt-dlp"_s));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(previous_copy) != previous_copy.size())
+            return 2;
+        copy.setPermissions(copy.permissions() | QFileDevice::ExeOwner);
+    }
     if (!store.save_settings_to_file(record))
         return 2;
     const QString settings_path =
@@ -290,8 +358,12 @@ int run_and_check(const QString &program, unsigned seed) {
     }
     const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
     const int expected_status = plan.quit_by > 1 ? 128 + plan.quit_by : 0;
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != expected_status)
+    if (plan.quit_by == SIGKILL) {
+        if (child.exitStatus() != QProcess::CrashExit)
+            faults << u"lived through SIGKILL"_s;
+    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != expected_status) {
         faults << u"exit status %1, not %2"_s.arg(child.exitCode()).arg(expected_status);
+    }
     for (const QString &text : {u"destroyed while thread"_s, u"Sanitizer"_s, u"runtime error"_s}) {
         if (errors.contains(text))
             faults << u"said \"%1\""_s.arg(text);
@@ -310,7 +382,29 @@ int run_and_check(const QString &program, unsigned seed) {
     if (read_file(settings_path) != settings_before)
         faults << u"settings file changed"_s;
 
+    if (plan.install) {
+        if (read_file(QDir(tools).filePath(u"yt-dlp"_s)) != previous_copy)
+            faults << u"the copy of yt-dlp being replaced was changed"_s;
+        // What the next start finds of the install cut short, it removes.
+        const qsizetype cut_short =
+            QDir(tools).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size() - 1;
+        kestrune::remove_replaced_tools(tools);
+        const QStringList left =
+            QDir(tools).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (left != QStringList{u"yt-dlp"_s})
+            faults << u"left in the tools folder: "_s + left.join(u", "_s);
+        std::printf("seed %u: %s (install of yt-dlp, quit %d ms after it began by %s, %d files "
+                    "of it left for the next start)\n",
+                    seed, faults.isEmpty() ? "clean" : qPrintable(faults.join(u"; "_s)),
+                    plan.quit_after_ms, qPrintable(quit_way(plan.quit_by)), int(cut_short));
+        if (!faults.isEmpty())
+            std::fprintf(stderr, "%s", qPrintable(errors));
+        return faults.isEmpty() ? 0 : 1;
+    }
+
     if (plan.real_engine) {
+        // A SIGKILL leaves the program's children to its guard, which ends
+        // them within seconds.
         QElapsedTimer waited;
         waited.start();
         while (!processes_in(out.path()).isEmpty() && !waited.hasExpired(30'000))
@@ -320,15 +414,16 @@ int run_and_check(const QString &program, unsigned seed) {
         // Whatever counts as finished must be whole: a cut-short file under
         // the final name would make the row "Complete" for good.
         const QString stem = DownloadThread::target_path_stem(record, REAL_TITLE.toString());
-        const int expected = qEnvironmentVariableIntValue("KESTRUNE_STRESS_CLIP_SECONDS");
+        const int expected = qEnvironmentVariableIntValue(
+            plan.conversion ? "KESTRUNE_STRESS_VIDEO_SECONDS" : "KESTRUNE_STRESS_CLIP_SECONDS");
+        const QString file = stem + (plan.conversion ? u".3gp"_s : u".mp3"_s);
         const bool complete = DownloadThread::is_download_complete(stem);
-        if (complete && duration_of(stem + u".mp3"_s) != expected)
-            faults << u"cut file %1.mp3 (%2 s) counts as complete"_s.arg(stem).arg(
-                duration_of(stem + u".mp3"_s));
-        std::printf("seed %u: %s (real yt-dlp %s, audio only, quit %d ms after Download by %s, "
-                    "%s)\n",
-                    seed, faults.isEmpty() ? "clean" : qPrintable(faults.join(u"; "_s)),
-                    qPrintable(engine), plan.quit_after_ms, qPrintable(quit_way(plan.quit_by)),
+        if (complete && duration_of(file) != expected)
+            faults << u"cut file %1 (%2 s) counts as complete"_s.arg(file).arg(duration_of(file));
+        std::printf("seed %u: %s (real yt-dlp %s, %s, quit %d ms after Download by %s, %s)\n", seed,
+                    faults.isEmpty() ? "clean" : qPrintable(faults.join(u"; "_s)),
+                    qPrintable(engine), plan.conversion ? "video to 3GP" : "audio only",
+                    plan.quit_after_ms, qPrintable(quit_way(plan.quit_by)),
                     complete ? "finished first" : "interrupted");
         if (!faults.isEmpty())
             std::fprintf(stderr, "%s", qPrintable(errors));
