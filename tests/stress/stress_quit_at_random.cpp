@@ -195,6 +195,12 @@ int run_program(int argc, char **argv, const Plan &plan) {
     };
     if (plan.install) {
         kestrune::ToolInstaller installer;
+        // The release stops halfway: the install may not fail before the
+        // quit.
+        QObject::connect(&installer, &kestrune::ToolInstaller::failed,
+                         [](kestrune::ManagedTool, const QString &reason) {
+                             std::fprintf(stderr, "install failed: %s\n", qPrintable(reason));
+                         });
         installer.install(kestrune::ManagedTool::YtDlp);
         quit_later();
         return quit_signals.exit_status(app.exec());
@@ -383,6 +389,8 @@ int run_and_check(const QString &program, unsigned seed) {
         faults << u"settings file changed"_s;
 
     if (plan.install) {
+        if (errors.contains(u"install failed"_s))
+            faults << u"the install failed before the quit"_s;
         if (read_file(QDir(tools).filePath(u"yt-dlp"_s)) != previous_copy)
             faults << u"the copy of yt-dlp being replaced was changed"_s;
         // What the next start finds of the install cut short, it removes.
