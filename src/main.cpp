@@ -1,5 +1,6 @@
 #include "classes/mainwindow.h"
 #include "classes/session_end.h"
+#include "classes/translations.h"
 #include "platform/app_paths.h"
 #include "platform/engine_guard.h"
 #include "platform/managed_tools.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 
 int main(int argc, char *argv[]) {
     // Forked while the process still has a single thread.
@@ -21,6 +23,9 @@ int main(int argc, char *argv[]) {
     qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
 
     QApplication app(argc, argv);
+    // LANGUAGE and LC_ALL choose the language on Linux, the display
+    // language on Windows.
+    kestrune::install_translations(QLocale::system().uiLanguages());
     // What an update left in the tools folder: copies moved aside while they
     // ran, and the temporary files of one cut short.
     kestrune::remove_replaced_tools();
