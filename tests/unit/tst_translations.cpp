@@ -30,7 +30,7 @@ QList<Message> read_ts(const QString &path) {
     QString context;
     Message message;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"name") {
             context = xml.readElementText();
@@ -44,6 +44,8 @@ QList<Message> read_ts(const QString &path) {
             messages.append(message);
         }
     }
+    if (xml.hasError())
+        qWarning() << path << xml.errorString();
     return xml.hasError() ? QList<Message>{} : messages;
 }
 
