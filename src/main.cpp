@@ -5,10 +5,15 @@
 #include "platform/engine_guard.h"
 #include "platform/managed_tools.h"
 #include "platform/quit_signals.h"
+#include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QLocale>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[]) {
     // Forked while the process still has a single thread.
@@ -26,6 +31,30 @@ int main(int argc, char *argv[]) {
     // LANGUAGE and LC_ALL choose the language on Linux, the display
     // language on Windows.
     kestrune::install_translations(QLocale::system().uiLanguages());
+    QCommandLineParser command_line;
+    command_line.setApplicationDescription(u"Downloads YouTube videos, or only their audio."_s);
+    command_line.addHelpOption();
+    command_line.addPositionalArgument(
+        u"address"_s,
+        u"A channel, playlist or video address, or a video's 11-character id, "
+        "to list at once."_s,
+        u"[address]"_s);
+    command_line.process(app);
+    const QString address = command_line.positionalArguments().value(0);
+
+    // A second start on the same profile hands its address to the window
+    // that is open and ends: two processes would write one library and
+    // fetch the same videos twice.
+    kestrune::SingleInstance instance(kestrune::app_data_directory());
+    switch (instance.claim(address)) {
+    case kestrune::SingleInstance::Role::First:
+        break;
+    case kestrune::SingleInstance::Role::Handed:
+        return 0;
+    case kestrune::SingleInstance::Role::Failed:
+        QMessageBox::critical(nullptr, u"Kestrune"_s, instance.problem());
+        return 1;
+    }
     // What an update left in the tools folder: copies moved aside while they
     // ran, and the temporary files of one cut short.
     kestrune::remove_replaced_tools();
@@ -41,6 +70,10 @@ int main(int argc, char *argv[]) {
     window.reinit_model();
     window.show();
     window.check_tools_once_painted();
+    QObject::connect(&instance, &kestrune::SingleInstance::addressReceived, &window,
+                     &MainWindow::open_address);
+    if (!address.isEmpty())
+        window.open_address(address);
     const int result = app.exec();
     return quit_signals.exit_status(result);
 }

@@ -194,6 +194,10 @@
         <source>YouTube limits how many videos one computer may fetch in an hour. Waiting 10 to 20 seconds between videos, as yt-dlp&apos;s own &quot;sleep&quot; preset does, gets a whole channel through. Automatic waits only when more than 5 videos are queued.</source>
         <translation>YouTube begrenzt, wie viele Videos ein Computer pro Stunde abrufen darf. Mit 10 bis 20 Sekunden Pause zwischen den Videos, wie bei yt-dlps eigener Vorgabe „sleep“, kommt ein ganzer Kanal durch. „Automatisch“ wartet nur, wenn mehr als 5 Videos in der Warteschlange sind.</translation>
     </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Beide behalten</translation>
+    </message>
 </context>
 <context>
     <name>FailureCause</name>
@@ -515,12 +519,16 @@
         <translation>Im Ordner zeigen</translation>
     </message>
     <message>
-        <source>Link</source>
-        <translation>Link</translation>
-    </message>
-    <message>
         <source>Looking for yt-dlp, the JavaScript runtime and FFmpeg…</source>
         <translation>Suche nach yt-dlp, der JavaScript-Laufzeitumgebung und FFmpeg…</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Beide behalten</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
     </message>
 </context>
 <context>

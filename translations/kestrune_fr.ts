@@ -194,6 +194,10 @@
         <source>YouTube limits how many videos one computer may fetch in an hour. Waiting 10 to 20 seconds between videos, as yt-dlp&apos;s own &quot;sleep&quot; preset does, gets a whole channel through. Automatic waits only when more than 5 videos are queued.</source>
         <translation>YouTube limite le nombre de vidéos qu&apos;un ordinateur peut récupérer en une heure. Attendre 10 à 20 secondes entre les vidéos, comme le fait le préréglage «&#xa0;sleep&#xa0;» de yt-dlp, permet de récupérer une chaîne entière. «&#xa0;Automatique&#xa0;» n&apos;attend que si plus de 5 vidéos sont en attente.</translation>
     </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Garder les deux</translation>
+    </message>
 </context>
 <context>
     <name>FailureCause</name>
@@ -515,12 +519,16 @@
         <translation>Afficher dans le dossier</translation>
     </message>
     <message>
-        <source>Link</source>
-        <translation>Lien</translation>
-    </message>
-    <message>
         <source>Looking for yt-dlp, the JavaScript runtime and FFmpeg…</source>
         <translation>Recherche de yt-dlp, de l&apos;environnement JavaScript et de FFmpeg…</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Garder les deux</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Lien</translation>
     </message>
 </context>
 <context>

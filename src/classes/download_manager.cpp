@@ -5,6 +5,7 @@
 #include "classes/naming.h"
 #include "platform/diagnostics.h"
 #include "platform/failure_cause.h"
+#include "platform/media_engine.h"
 
 #include <QRandomGenerator>
 
@@ -340,11 +341,16 @@ void DownloadManager::on_failed(const DownloadKey &key, const QString &reason, i
         }
         break;
     }
+    case RetryClass::NameTaken:
     case RetryClass::None:
         break;
     }
     attempts_.remove(key);
     on_ended(key, DownloadState::Failed, reason);
+    if (RetryClass(retry_class) == RetryClass::NameTaken) {
+        queue_.set_name_taken(key);
+        changed(key);
+    }
     Q_EMIT downloadFailed(key, reason);
 }
 
@@ -356,14 +362,39 @@ void DownloadManager::on_ended(const DownloadKey &key, DownloadState ending,
         attempts_.remove(key);
         finished_since_resume_ = true;
         queue_.set_file(key, finished_file(key.stem));
-        // The folder's archive knows the video from now on, whatever its file
-        // is called later.
-        const QString archive = archive_path(QFileInfo(key.stem).absolutePath());
-        const QString entry = archive_entry(key.link);
-        if (!entry.isEmpty() && !record_in_archive(archive, entry))
-            diagnostic_line(u"Could not record the download in "_s + archive);
+        record_download(key);
     }
     changed(key);
+    Q_EMIT summaryChanged();
+}
+
+void DownloadManager::record_download(const DownloadKey &key) {
+    // The folder's archive knows the video from now on, whatever its file
+    // is called later.
+    const QString archive = archive_path(QFileInfo(key.stem).absolutePath());
+    const QString entry = archive_entry(key.link);
+    if (!entry.isEmpty() && !record_in_archive(archive, entry))
+        diagnostic_line(u"Could not record the download in "_s + archive);
+}
+
+void DownloadManager::keep_both(const QList<DownloadKey> &keys) {
+    for (const DownloadKey &key : keys) {
+        const DownloadJob *job = queue_.job(key);
+        if (!job || job->state != DownloadState::Failed || !job->name_taken)
+            continue;
+        const QString name = QFileInfo(key.stem).fileName();
+        const KeptBoth kept =
+            kestrune::keep_both(key.stem, [&name](const QString &ending, int number) {
+                return numbered_name(name, ending, number);
+            });
+        if (kept.stem.isEmpty()) {
+            Q_EMIT downloadFailed(key, kept.error);
+            continue;
+        }
+        queue_.complete_failed(key, finished_file(kept.stem));
+        record_download(key);
+        changed(key);
+    }
     Q_EMIT summaryChanged();
 }
 

@@ -48,6 +48,9 @@ public:
 
     void cancel(const QList<DownloadKey> &keys);
     void retry(const QList<DownloadKey> &keys);
+    // Saves the finished downloads that wait because another file has their
+    // name under a numbered name beside it ("Title (2).mp4").
+    void keep_both(const QList<DownloadKey> &keys);
     // Pausing a running download ends its engine and keeps the .part file,
     // from which resuming continues.
     void pause(const QList<DownloadKey> &keys);
@@ -120,6 +123,7 @@ private:
     void start_waiting();
     void on_progress(const DownloadKey &key, const ProgressReport &report);
     void on_ended(const DownloadKey &key, DownloadState ending, const QString &detail);
+    void record_download(const DownloadKey &key);
     void on_failed(const DownloadKey &key, const QString &reason, int retry_class);
     void hold_queue(Hold hold, const QString &reason);
     // Once a second while anything counts down: the hold, the pace, the

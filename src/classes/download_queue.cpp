@@ -115,6 +115,7 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     job.detail.clear();
     job.file.clear();
     job.note.clear();
+    job.name_taken = false;
     job.ticket = next_ticket_++;
     job.batch = batch_;
     count(job, +1);
@@ -231,6 +232,22 @@ DownloadQueue::CancelResult DownloadQueue::cancel(const DownloadKey &key) {
     job->batch = batch_;
     set_state(*job, DownloadState::Cancelled);
     return CancelResult::Dequeued;
+}
+
+void DownloadQueue::set_name_taken(const DownloadKey &key) {
+    if (const auto job = jobs_.find(key); job != jobs_.end() && job->state == DownloadState::Failed)
+        job->name_taken = true;
+}
+
+bool DownloadQueue::complete_failed(const DownloadKey &key, const QString &file) {
+    const auto job = jobs_.find(key);
+    if (job == jobs_.end() || job->state != DownloadState::Failed)
+        return false;
+    job->detail.clear();
+    job->file = file;
+    job->name_taken = false;
+    set_state(*job, DownloadState::Complete);
+    return true;
 }
 
 bool DownloadQueue::retry(const DownloadKey &key) {

@@ -53,6 +53,9 @@ struct DownloadJob {
     // While it waits for something other than a free place (the site's
     // limit, a retry), what the row says instead of "Queued" or "Paused".
     QString note;
+    // Failed only because a file the program did not write has the finished
+    // file's name: the download waits, done, for "Keep both".
+    bool name_taken = false;
     // Which place in the waiting line is this job's; an older place left
     // behind by a cancel, a pause or a move is skipped.
     quint64 ticket = 0;
@@ -117,6 +120,10 @@ public:
     void finish(const DownloadKey &key, DownloadState ending, const QString &detail = {});
     // Notes the file a complete download wrote.
     void set_file(const DownloadKey &key, const QString &file);
+    void set_name_taken(const DownloadKey &key);
+    // A failed download whose files were named after all (under another
+    // name) counts as complete, with that file.
+    bool complete_failed(const DownloadKey &key, const QString &file);
 
     enum class CancelResult {
         None,     // nothing queued or running under this key

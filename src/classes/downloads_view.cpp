@@ -77,6 +77,8 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
                    [this] { downloads_.cancel(acted_on()); });
     retry_ = step(tr("Retry"), "downloadsRetryAction", QKeySequence(u"Ctrl+R"_s),
                   [this] { downloads_.retry(acted_on()); });
+    keep_both_ = step(tr("Keep both"), "downloadsKeepBothAction", {},
+                      [this] { downloads_.keep_both(acted_on()); });
     top_ = step(tr("Move to top"), "downloadsTopAction", QKeySequence(u"Ctrl+Home"_s),
                 [this] { downloads_.move_to_top(acted_on()); });
     bottom_ = step(tr("Move to bottom"), "downloadsBottomAction", QKeySequence(u"Ctrl+End"_s),
@@ -169,6 +171,7 @@ void DownloadsView::show_menu(const QPoint &position) {
     bool cancellable = false;
     bool retriable = false;
     bool removable = false;
+    bool name_taken = false;
     const QList<DownloadKey> keys = acted_on();
     for (const DownloadKey &key : keys) {
         const kestrune::DownloadJob *job = downloads_.job(key);
@@ -181,11 +184,13 @@ void DownloadsView::show_menu(const QPoint &position) {
         cancellable |= active || job->state == DownloadState::Paused;
         retriable |= job->state == DownloadState::Failed || job->state == DownloadState::Cancelled;
         removable |= job->state != DownloadState::Running;
+        name_taken |= job->state == DownloadState::Failed && job->name_taken;
     }
     pause_->setEnabled(pausable);
     resume_->setEnabled(resumable);
     cancel_->setEnabled(cancellable);
     retry_->setEnabled(retriable);
+    keep_both_->setVisible(name_taken);
     top_->setEnabled(!keys.isEmpty());
     bottom_->setEnabled(!keys.isEmpty());
     remove_->setEnabled(removable);
@@ -196,7 +201,7 @@ void DownloadsView::show_menu(const QPoint &position) {
     auto *menu = new QMenu(this);
     menu->setObjectName(u"downloadsMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addActions({pause_, resume_, cancel_, retry_});
+    menu->addActions({pause_, resume_, cancel_, retry_, keep_both_});
     menu->addSeparator();
     menu->addActions({top_, bottom_});
     menu->addSeparator();

@@ -52,6 +52,7 @@ private:
     QAction *resume_ = nullptr;
     QAction *cancel_ = nullptr;
     QAction *retry_ = nullptr;
+    QAction *keep_both_ = nullptr;
     QAction *top_ = nullptr;
     QAction *bottom_ = nullptr;
     QAction *open_ = nullptr;

@@ -184,6 +184,14 @@ private:
     void start_next_check();
     void finish_check(bool listed_whole);
     void fetch_address_now(const QString &address);
+
+public Q_SLOTS:
+    // An address given on the command line, by this start or a later one:
+    // the window comes to the front and lists it unless a list is being
+    // fetched, when it only waits in the address field.
+    void open_address(const QString &address);
+
+public:
     VideoList listed_pending;
     qsizetype listed_count = 0;
     qsizetype left_out_count = 0;
@@ -264,6 +272,7 @@ public Q_SLOTS:
     // The context menu's steps, on the rows it acts on.
     void cancel_selected_downloads();
     void retry_selected_downloads();
+    void keep_both_selected_downloads();
     void pause_selected_downloads();
     // Downloads finished rows whose file is no longer under its name (the
     // folder's archive or an earlier download says it was had).
@@ -311,6 +320,7 @@ private:
     QSystemTrayIcon *notifier = nullptr;
     QAction *cancel_action = nullptr;
     QAction *retry_action = nullptr;
+    QAction *keep_both_action = nullptr;
     QAction *pause_action = nullptr;
     QAction *again_action = nullptr;
     QAction *resume_action = nullptr;

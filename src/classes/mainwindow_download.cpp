@@ -89,6 +89,10 @@ void MainWindow::retry_selected_downloads() {
     download_manager->retry(acted_on_downloads());
 }
 
+void MainWindow::keep_both_selected_downloads() {
+    download_manager->keep_both(acted_on_downloads());
+}
+
 QList<int> MainWindow::rows_to_download_again() const {
     QList<int> rows;
     for (const int row : acted_on_rows()) {

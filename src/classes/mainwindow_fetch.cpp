@@ -319,6 +319,20 @@ void MainWindow::fetch_address_now(const QString &address) {
     show_vid_list();
 }
 
+void MainWindow::open_address(const QString &address) {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (address.isEmpty())
+        return;
+    if (fetching()) {
+        ui->chanUrlEdit->setText(address);
+        return;
+    }
+    fetch_address_now(address);
+}
+
 void MainWindow::check_source(const kestrune::LibrarySource &source) {
     waiting_checks.append(source);
     if (!source_check && !fetching())

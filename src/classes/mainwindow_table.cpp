@@ -98,6 +98,8 @@ void MainWindow::set_up_table_view() {
                                 &MainWindow::cancel_selected_downloads);
     retry_action = make_action(tr("Retry"), "retryDownloadAction", QKeySequence(u"Ctrl+R"_s),
                                &MainWindow::retry_selected_downloads);
+    keep_both_action = make_action(tr("Keep both"), "keepBothAction", {},
+                                   &MainWindow::keep_both_selected_downloads);
     again_action = make_action(tr("Download Again"), "downloadAgainAction", {},
                                &MainWindow::download_selected_again);
     pause_action = make_action(tr("Pause"), "pauseDownloadAction", QKeySequence(u"Ctrl+P"_s),
@@ -245,6 +247,7 @@ void MainWindow::show_table_menu(const QPoint &position) {
     bool retriable = false;
     bool pausable = false;
     bool resumable = false;
+    bool name_taken = false;
     const QList<int> rows = acted_on_rows();
     for (const int row : rows) {
         const kestrune::DownloadJob *job = download_manager->job(model->row(row).key);
@@ -256,10 +259,12 @@ void MainWindow::show_table_menu(const QPoint &position) {
         pausable |= waiting_or_running;
         resumable |= job->state == DownloadState::Paused;
         retriable |= job->state == DownloadState::Failed || job->state == DownloadState::Cancelled;
+        name_taken |= job->state == DownloadState::Failed && job->name_taken;
     }
     const bool one_file = rows.size() == 1 && !model->downloaded_file(rows.first()).isEmpty();
     cancel_action->setEnabled(cancellable);
     retry_action->setEnabled(retriable);
+    keep_both_action->setVisible(name_taken);
     pause_action->setEnabled(pausable);
     again_action->setEnabled(!rows_to_download_again().isEmpty());
     resume_action->setEnabled(resumable);
@@ -269,7 +274,8 @@ void MainWindow::show_table_menu(const QPoint &position) {
     auto *menu = new QMenu(this);
     menu->setObjectName(u"tableMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addActions({pause_action, resume_action, cancel_action, retry_action, again_action});
+    menu->addActions(
+        {pause_action, resume_action, cancel_action, retry_action, keep_both_action, again_action});
     menu->addSeparator();
     menu->addActions({open_file_action, show_in_folder_action});
     menu->popup(ui->treeView->viewport()->mapToGlobal(position));

@@ -29,8 +29,11 @@ FailureCause failure_cause(const Failure &failure);
 
 // What the download manager may do about a failed engine run: wait and try
 // again soon (Transient), pause for a long while (RateLimited), or ask for
-// cookies (BotCheck, AgeCheck). None: trying again changes nothing.
-enum class RetryClass { None, Transient, RateLimited, BotCheck, AgeCheck };
+// cookies (BotCheck, AgeCheck). NameTaken: the download is done, but a file
+// the program did not write has its name; it waits for that name to be free
+// or for the user to keep both under another name. None: trying again
+// changes nothing.
+enum class RetryClass { None, Transient, RateLimited, BotCheck, AgeCheck, NameTaken };
 
 RetryClass retry_class(const QString &error_line);
 

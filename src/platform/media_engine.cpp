@@ -46,9 +46,11 @@ QDir unfinished_folder_of(const StemParts &stem) {
 // A download that failed because another file already has its name.
 DownloadOutcome name_taken(const QString &target, const QString &kept_file) {
     DownloadOutcome taken{DownloadOutcome::Kind::Failed,
-                          u"A different file already has the name %1; it was left as it is."_s.arg(
-                              QFileInfo(target).fileName())};
+                          u"A different file already has the name %1; it was left as it is. "
+                          "\"Keep both\" in the row's menu saves the download beside it under a "
+                          "numbered name."_s.arg(QFileInfo(target).fileName())};
     taken.name_taken = true;
+    taken.retry_class = RetryClass::NameTaken;
     taken.taken_name = target;
     taken.kept_file = kept_file;
     return taken;
@@ -98,33 +100,51 @@ DownloadOutcome give_final_names(const StemParts &stem, const QString &staging, 
         return {Kind::Failed, u"yt-dlp ended without error but left no finished file."_s};
     const QDir directory = directory_of(stem);
     const QDir unfinished_folder = unfinished_folder_of(stem);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString target = directory.filePath(stem.name + entries[i].sliced(staging.size()));
-        const MoveResult moved = move_without_replacing(from.filePath(entries[i]), target);
-        if (moved.moved())
-            continue;
-        if (moved.failure != MoveFailure::NameTaken) {
-            return {Kind::Failed, u"The finished file could not be renamed to %1: %2"_s.arg(
-                                      QDir::toNativeSeparators(target), moved.error)};
-        }
-        DownloadOutcome taken = name_taken(target, unfinished_folder.filePath(entries[i]));
-        const QStringList kept = entries.sliced(i);
-        if (from != unfinished_folder) {
-            unfinished_folder.mkpath(u"."_s);
-            for (const QString &entry : kept) {
-                const MoveResult aside =
-                    move_replacing(from.filePath(entry), unfinished_folder.filePath(entry));
-                if (!aside.moved())
-                    taken.kept_file = from.filePath(entry); // it stays where it is
-            }
-        }
-        QFile note(unfinished_folder.filePath(kept_note_name(staging)));
-        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            note.write(kept.join(u'\n').toUtf8() + '\n');
-        return taken;
+    const auto target_of = [&](const QString &entry) {
+        return directory.filePath(stem.name + entry.sliced(staging.size()));
+    };
+    // The files of one download stay together: a name already taken moves
+    // none of them, so that "keep both" later names them all alike.
+    qsizetype taken_at = -1;
+    qsizetype moved = 0;
+    for (qsizetype i = 0; i < entries.size() && taken_at < 0; ++i) {
+        if (QFileInfo::exists(target_of(entries[i])))
+            taken_at = i;
     }
-    QFile::remove(unfinished_folder.filePath(kept_note_name(staging)));
-    return {Kind::Succeeded, {}};
+    for (; taken_at < 0 && moved < entries.size(); ++moved) {
+        const MoveResult result =
+            move_without_replacing(from.filePath(entries[moved]), target_of(entries[moved]));
+        if (result.moved())
+            continue;
+        if (result.failure != MoveFailure::NameTaken) {
+            return {Kind::Failed,
+                    u"The finished file could not be renamed to %1: %2"_s.arg(
+                        QDir::toNativeSeparators(target_of(entries[moved])), result.error)};
+        }
+        // Taken between the look and the move.
+        taken_at = moved;
+        break;
+    }
+    if (taken_at < 0) {
+        QFile::remove(unfinished_folder.filePath(kept_note_name(staging)));
+        return {Kind::Succeeded, {}};
+    }
+    DownloadOutcome taken =
+        name_taken(target_of(entries[taken_at]), unfinished_folder.filePath(entries[taken_at]));
+    const QStringList kept = entries.sliced(moved);
+    if (from != unfinished_folder) {
+        unfinished_folder.mkpath(u"."_s);
+        for (const QString &entry : kept) {
+            const MoveResult aside =
+                move_replacing(from.filePath(entry), unfinished_folder.filePath(entry));
+            if (!aside.moved())
+                taken.kept_file = from.filePath(entry); // it stays where it is
+        }
+    }
+    QFile note(unfinished_folder.filePath(kept_note_name(staging)));
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        note.write(kept.join(u'\n').toUtf8() + '\n');
+    return taken;
 }
 
 // yt-dlp extracts audio straight into its final name inside the unfinished
@@ -155,6 +175,50 @@ QString kept_note_name(const QString &staging_name) {
 
 QString output_template(const QString &staging_name) {
     return staging_name + u".%(ext)s"_s;
+}
+
+KeptBoth keep_both(const QString &output_stem,
+                   const std::function<QString(const QString &ending, int number)> &numbered) {
+    const StemParts stem = split_stem(output_stem);
+    const QString staging = staging_name(stem.name);
+    const QDir unfinished_folder = unfinished_folder_of(stem);
+    const QStringList kept = kept_entries(unfinished_folder, staging);
+    if (kept.isEmpty())
+        return {{}, u"The finished download is no longer in the unfinished folder."_s};
+    const QDir directory = directory_of(stem);
+    // Far more numbers than anyone keeps copies of one video; the bound only
+    // ends the search in a folder that fills as fast as it is read.
+    constexpr int LAST_NUMBER = 999;
+    for (int number = 2; number <= LAST_NUMBER; ++number) {
+        QStringList targets;
+        for (const QString &entry : kept)
+            targets << directory.filePath(numbered(entry.sliced(staging.size()), number));
+        if (std::any_of(targets.cbegin(), targets.cend(),
+                        [](const QString &target) { return QFileInfo::exists(target); }))
+            continue;
+        qsizetype moved = 0;
+        MoveResult result;
+        for (; moved < kept.size(); ++moved) {
+            result =
+                move_without_replacing(unfinished_folder.filePath(kept[moved]), targets[moved]);
+            if (!result.moved())
+                break;
+        }
+        if (moved == kept.size()) {
+            QFile::remove(unfinished_folder.filePath(kept_note_name(staging)));
+            return {directory.filePath(numbered(QString(), number)), {}};
+        }
+        // A file took one of the names meanwhile: what was moved goes back,
+        // and the next number is tried.
+        for (qsizetype back = 0; back < moved; ++back)
+            move_without_replacing(targets[back], unfinished_folder.filePath(kept[back]));
+        if (result.failure != MoveFailure::NameTaken) {
+            return {{},
+                    u"The finished file could not be renamed to %1: %2"_s.arg(
+                        QDir::toNativeSeparators(targets[moved]), result.error)};
+        }
+    }
+    return {{}, u"Every numbered name of %1 is taken."_s.arg(stem.name)};
 }
 
 QStringList download_arguments(const EngineRunOptions &options, const QString &url) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace kestrune {
@@ -40,6 +41,19 @@ QString staging_name(const QString &file_name);
 // The name of the note, in the unfinished folder, that lists the finished
 // files of a staging name kept there because their own names were taken.
 QString kept_note_name(const QString &staging_name);
+
+// Names the finished download of `output_stem` that waits in the unfinished
+// folder because a file the program did not write has its name: under the
+// first numbered name whose files are all free, `numbered(ending, number)`
+// giving the file name of each of its files ("Title (2).mp4"; an empty
+// ending gives the stem's name). Nothing is ever replaced. The new output
+// stem (directory and name without ending), or why it could not be done.
+struct KeptBoth {
+    QString stem;
+    QString error;
+};
+KeptBoth keep_both(const QString &output_stem,
+                   const std::function<QString(const QString &ending, int number)> &numbered);
 
 // The engine's output template for a staging name: relative, so the file
 // lands in the directory the engine runs in.

@@ -604,6 +604,38 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(out.filePath(u"Video_1.mp4"_s)));
     }
 
+    void a_file_saved_meanwhile_is_kept_and_keep_both_names_the_download() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(1));
+        window->dl_vids();
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 1, 30'000);
+        // The user saves a file of their own under the video's name while it
+        // downloads.
+        const QString users = out.filePath(u"Video_1.mp4"_s);
+        {
+            QFile file(users);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's own");
+        }
+        release(flags.path(), u"a1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"Failed"_s, 30'000);
+        const kestrune::DownloadJob *job = window->download_manager->job(window->model->row(0).key);
+        QVERIFY(job && job->name_taken);
+        QVERIFY(job->detail.startsWith(u"A different file already has the name Video_1.mp4"_s));
+
+        act_on_rows(*window, {0}, "keepBothAction");
+        QCOMPARE(progress(*window, 0), u"Complete"_s);
+        QCOMPARE(job->file, out.filePath(u"Video_1 (2).mp4"_s));
+        QFile users_file(users);
+        QVERIFY(users_file.open(QIODevice::ReadOnly));
+        QCOMPARE(users_file.readAll(), QByteArray("the user's own"));
+        QCOMPARE(summary(*window), u"0 downloading · 0 queued · 1 done · 0 failed"_s);
+    }
+
     void settings_saved_while_waiting_do_not_reach_waiting_downloads() {
         QTemporaryDir before;
         QTemporaryDir after;

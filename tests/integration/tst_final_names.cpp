@@ -78,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(taken.kind, Kind::Failed);
         QVERIFY(taken.name_taken);
         QCOMPARE(taken.reason, u"A different file already has the name My_Video.%1; it was left "
-                               u"as it is."_s.arg(ext));
+                               u"as it is. \"Keep both\" in the row's menu saves the download "
+                               u"beside it under a numbered name."_s.arg(ext));
         QCOMPARE(taken.taken_name, final_name);
         QCOMPARE(read_file(final_name), QByteArray("the user's own"));
         // The finished file waits in the unfinished folder under its staging
@@ -108,6 +109,54 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.filePath(kestrune::UNFINISHED_FOLDER.toString()))
                      .entryList(QDir::Files | QDir::Hidden),
                  QStringList());
+    }
+
+    void keep_both_takes_the_first_free_number_data() {
+        QTest::addColumn<QStringList>("user_files");
+        QTest::addColumn<QString>("kept_as");
+        QTest::addRow("next number") << QStringList{u"My_Video.mp4"_s} << u"My_Video (2)"_s;
+        // A number counts as taken when any file of the download would land
+        // on a name that is there already, subtitles included.
+        QTest::addRow("numbered ones taken")
+            << QStringList{u"My_Video.mp4"_s, u"My_Video (2).mp4"_s, u"My_Video (3).en.srt"_s}
+            << u"My_Video (4)"_s;
+    }
+
+    void keep_both_takes_the_first_free_number() {
+        QFETCH(QStringList, user_files);
+        QFETCH(QString, kept_as);
+        QTemporaryDir dir;
+        const QString stem = dir.filePath(u"My_Video"_s);
+        for (const QString &name : user_files)
+            QVERIFY(write_file(dir.filePath(name), "the user's own"));
+        // The engine leaves a video and its subtitles; both wait, then both
+        // take the new name.
+        fake->set_scenario(QJsonObject{
+            {u"default"_s,
+             QJsonObject{{u"steps"_s, QJsonArray{QJsonObject{{u"write"_s, u"{output}"_s},
+                                                             {u"text"_s, u"downloaded"_s},
+                                                             {u"ext"_s, u"mp4"_s}},
+                                                 QJsonObject{{u"write"_s, u"{output}"_s},
+                                                             {u"text"_s, u"subtitles"_s},
+                                                             {u"ext"_s, u"en.srt"_s}}}}}}});
+        kestrune::MediaEngine engine(options_for(stem, false));
+        QVERIFY(engine.download(u"https://127.0.0.1/v"_s).name_taken);
+
+        const auto numbered = [](const QString &ending, int number) -> QString {
+            return u"My_Video (%1)"_s.arg(number) + ending;
+        };
+        const kestrune::KeptBoth kept = kestrune::keep_both(stem, numbered);
+        QVERIFY2(kept.error.isEmpty(), qPrintable(kept.error));
+        QCOMPARE(kept.stem, dir.filePath(kept_as));
+        QCOMPARE(read_file(kept.stem + u".mp4"_s), QByteArray("downloaded"));
+        QCOMPARE(read_file(kept.stem + u".en.srt"_s), QByteArray("subtitles"));
+        for (const QString &name : user_files)
+            QCOMPARE(read_file(dir.filePath(name)), QByteArray("the user's own"));
+        QCOMPARE(QDir(dir.filePath(kestrune::UNFINISHED_FOLDER.toString()))
+                     .entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
+        // Nothing waits any more: a second keep both has nothing to name.
+        QVERIFY(kestrune::keep_both(stem, numbered).stem.isEmpty());
     }
 
     void a_free_name_is_taken_at_once() {
