@@ -44,12 +44,13 @@ if(WIN32)
 
   if(MSVC)
     # The MSVC runtime DLLs go beside the program, so that the folder runs on a
-    # machine without the Visual C++ redistributable.
+    # machine without the Visual C++ redistributable. windeployqt also copies
+    # Qt's own translations into translations/, where Qt looks beside the program.
     set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION ${CMAKE_INSTALL_BINDIR})
     include(InstallRequiredSystemLibraries)
     find_program(KESTRUNE_WINDEPLOYQT windeployqt HINTS "${Qt6_DIR}/../../../bin")
     if(KESTRUNE_WINDEPLOYQT)
-      install(CODE "execute_process(COMMAND \"${KESTRUNE_WINDEPLOYQT}\" --release --no-translations
+      install(CODE "execute_process(COMMAND \"${KESTRUNE_WINDEPLOYQT}\" --release
                     --no-compiler-runtime \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kestrune.exe\"
                     COMMAND_ERROR_IS_FATAL ANY)")
     endif()
@@ -122,5 +123,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kestrune.org/")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6sql6-sqlite, libarchive13, qt6-qpa-plugins, yt-dlp, ffmpeg, ca-certificates")
+    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6sql6-sqlite, libarchive13, qt6-qpa-plugins, qt6-translations-l10n, yt-dlp, ffmpeg, ca-certificates")
 include(CPack)

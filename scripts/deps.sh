@@ -19,10 +19,14 @@ kestrune_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# qt6-tools-dev holds CMake's LinguistTools package, qt6-l10n-tools the
+# lupdate and lrelease it runs.
 KESTRUNE_BUILD_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev cmake g++ ninja-build
-                         nlohmann-json3-dev pkg-config libarchive-dev)
+                         nlohmann-json3-dev pkg-config libarchive-dev qt6-tools-dev qt6-l10n-tools)
+# qt6-translations-l10n: Qt's own texts (standard buttons, file dialogs) in
+# the user's language.
 KESTRUNE_RUNTIME_PACKAGES=(yt-dlp ffmpeg ca-certificates qt6-qpa-plugins libarchive13
-                           libqt6sql6-sqlite)
+                           libqt6sql6-sqlite qt6-translations-l10n)
 KESTRUNE_TEST_PACKAGES=(xvfb xauth python3 fonts-dejavu-core desktop-file-utils appstream openssl lintian
                         xdotool)
 # The Windows syntax check (scripts/windows_compile.sh): MinGW-w64's g++ with

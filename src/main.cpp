@@ -1,5 +1,6 @@
 #include "classes/mainwindow.h"
 #include "classes/session_end.h"
+#include "classes/translations.h"
 #include "platform/app_paths.h"
 #include "platform/engine_guard.h"
 #include "platform/managed_tools.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,9 @@ int main(int argc, char *argv[]) {
     qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
 
     QApplication app(argc, argv);
+    // LANGUAGE and LC_ALL choose the language on Linux, the display
+    // language on Windows.
+    kestrune::install_translations(QLocale::system().uiLanguages());
     QCommandLineParser command_line;
     command_line.setApplicationDescription(u"Downloads YouTube videos, or only their audio."_s);
     command_line.addHelpOption();

@@ -20,23 +20,23 @@ using Kind = kestrune::CookieSource::Kind;
 CookiesDialog::CookiesDialog(const kestrune::CookieSource &source, QWidget *parent)
     : QDialog(parent) {
     setObjectName(u"cookiesDialog"_s);
-    setWindowTitle(u"Cookies"_s);
+    setWindowTitle(tr("Cookies"));
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(
-        u"When YouTube asks to sign in to confirm you are not a bot, or to confirm your age, "
-        "yt-dlp can use the cookies of a browser in which you are signed in to YouTube. They "
-        "are handed to yt-dlp privately: never on its command line, in its environment or in "
-        "Kestrune's messages."_s,
+        tr("When YouTube asks to sign in to confirm you are not a bot, or to confirm your age, "
+           "yt-dlp can use the cookies of a browser in which you are signed in to YouTube. They "
+           "are handed to yt-dlp privately: never on its command line, in its environment or in "
+           "Kestrune's messages."),
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
     kinds_ = new QButtonGroup(this);
-    auto *none = new QRadioButton(u"No cookies"_s, this);
+    auto *none = new QRadioButton(tr("No cookies"), this);
     none->setObjectName(u"noCookiesRadio"_s);
-    auto *file = new QRadioButton(u"A cookies file (Netscape format)"_s, this);
+    auto *file = new QRadioButton(tr("A cookies file (Netscape format)"), this);
     file->setObjectName(u"cookiesFileRadio"_s);
-    auto *browser = new QRadioButton(u"The cookies of a browser"_s, this);
+    auto *browser = new QRadioButton(tr("The cookies of a browser"), this);
     browser->setObjectName(u"cookiesBrowserRadio"_s);
     kinds_->addButton(none, int(Kind::None));
     kinds_->addButton(file, int(Kind::File));
@@ -47,10 +47,11 @@ CookiesDialog::CookiesDialog(const kestrune::CookieSource &source, QWidget *pare
     auto *file_row = new QHBoxLayout;
     file_ = new QLineEdit(source.file, this);
     file_->setObjectName(u"cookiesFileEdit"_s);
-    file_->setAccessibleName(u"Cookies file"_s);
-    auto *browse = new QPushButton(u"Browse…"_s, this);
+    file_->setAccessibleName(tr("Cookies file"));
+    auto *browse = new QPushButton(tr("Browse…"), this);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(this, u"Cookies file"_s, file_->text());
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, tr("Cookies file"), file_->text());
         if (!chosen.isEmpty())
             file_->setText(chosen);
     });
@@ -67,13 +68,13 @@ CookiesDialog::CookiesDialog(const kestrune::CookieSource &source, QWidget *pare
     browser_->setCurrentText(source.browser.isEmpty() ? u"firefox"_s : source.browser);
     profile_ = new QLineEdit(source.profile, this);
     profile_->setObjectName(u"cookiesProfileEdit"_s);
-    profile_->setPlaceholderText(u"the default profile"_s);
-    browser_form->addRow(u"Browser:"_s, browser_);
-    browser_form->addRow(u"Profile:"_s, profile_);
+    profile_->setPlaceholderText(tr("the default profile"));
+    browser_form->addRow(tr("Browser:"), browser_);
+    browser_form->addRow(tr("Profile:"), profile_);
     browser_form->setContentsMargins(24, 0, 0, 0);
     layout->addLayout(browser_form);
-    auto *windows = new QLabel(u"On Windows, Firefox is the reliable choice: Chrome and Edge "
-                               "lock their cookies while they run."_s,
+    auto *windows = new QLabel(tr("On Windows, Firefox is the reliable choice: Chrome and Edge "
+                                  "lock their cookies while they run."),
                                this);
     windows->setWordWrap(true);
     layout->addWidget(windows);

@@ -36,12 +36,12 @@ CustomDialog::CustomDialog(const QString &title, const QString &message, const Q
         detailsText->hide();
         layout->addWidget(detailsText);
 
-        detailsButton = buttonBox->addButton(u"Show Details..."_s, QDialogButtonBox::ActionRole);
+        detailsButton = buttonBox->addButton(tr("Show Details..."), QDialogButtonBox::ActionRole);
         detailsButton->setObjectName(u"detailsButton"_s);
         detailsButton->setCheckable(true);
         connect(detailsButton, &QPushButton::toggled, this, [this](bool shown) {
             detailsText->setVisible(shown);
-            detailsButton->setText(shown ? u"Hide Details..."_s : u"Show Details..."_s);
+            detailsButton->setText(shown ? tr("Hide Details...") : tr("Show Details..."));
             adjustSize();
         });
     }

@@ -60,11 +60,11 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case download_columns::TITLE:
-        return u"Title"_s;
+        return tr("Title");
     case download_columns::PROGRESS:
-        return u"Progress"_s;
+        return tr("Progress");
     case download_columns::FOLDER:
-        return u"Folder"_s;
+        return tr("Folder");
     default:
         return {};
     }

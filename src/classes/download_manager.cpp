@@ -64,16 +64,17 @@ std::optional<std::chrono::milliseconds> DownloadManager::hold_left() const {
 QString DownloadManager::wait_text() const {
     switch (hold_) {
     case Hold::RateLimited:
-        return u"rate limited, resuming in "_s + countdown_text(*hold_left());
+        return tr("rate limited, resuming in %1").arg(countdown_text(*hold_left()));
     case Hold::SignIn:
-        return u"waiting for sign-in"_s;
+        return tr("waiting for sign-in");
     case Hold::None:
         break;
     }
     if (queue_.summary().queued > 0 && !next_start_.hasExpired() &&
         queue_.summary().running < queue_.max_running())
-        return u"next in "_s + countdown_text(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   next_start_.remainingTimeAsDuration()));
+        return tr("next in %1")
+            .arg(countdown_text(std::chrono::duration_cast<std::chrono::milliseconds>(
+                next_start_.remainingTimeAsDuration())));
     return {};
 }
 
@@ -124,10 +125,10 @@ void DownloadManager::tick() {
             each = retry_at_.erase(each);
             continue;
         }
-        queue_.set_note(each.key(),
-                        u"Retrying in "_s +
-                            countdown_text(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                each->remainingTimeAsDuration())));
+        queue_.set_note(each.key(), tr("Retrying in %1")
+                                        .arg(countdown_text(
+                                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                each->remainingTimeAsDuration()))));
         Q_EMIT jobChanged(each.key());
         ++each;
     }
@@ -317,7 +318,7 @@ void DownloadManager::on_failed(const DownloadKey &key, const QString &reason, i
         // the whole queue waits, rather than every video after it failing.
         const bool limited = RetryClass(retry_class) == RetryClass::RateLimited;
         queue_.requeue_front(key);
-        queue_.set_note(key, limited ? u"Waiting: rate limited"_s : u"Waiting: sign-in needed"_s);
+        queue_.set_note(key, limited ? tr("Waiting: rate limited") : tr("Waiting: sign-in needed"));
         pausing_.remove(key);
         changed(key);
         Q_EMIT orderChanged();
@@ -330,7 +331,7 @@ void DownloadManager::on_failed(const DownloadKey &key, const QString &reason, i
             // The connection may come back: a few more tries, each after a
             // longer wait, before the row says "Failed".
             queue_.finish(key, DownloadState::Paused);
-            queue_.set_note(key, u"Retrying in "_s + countdown_text(*wait));
+            queue_.set_note(key, tr("Retrying in %1").arg(countdown_text(*wait)));
             retry_at_.insert(key, QDeadlineTimer(*wait));
             pausing_.remove(key);
             ticker_.start();

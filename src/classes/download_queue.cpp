@@ -1,5 +1,6 @@
 #include "classes/download_queue.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 #include <QSet>
 
@@ -14,24 +15,30 @@ size_t qHash(const DownloadKey &key, size_t seed) noexcept {
 }
 
 QString summary_text(const QueueSummary &summary) {
-    QString text = u"%1 downloading · %2 queued · %3 done · %4 failed"_s.arg(summary.running)
+    QString text = QCoreApplication::translate("DownloadQueue",
+                                               "%1 downloading · %2 queued · %3 done · %4 failed")
+                       .arg(summary.running)
                        .arg(summary.queued)
                        .arg(summary.done)
                        .arg(summary.failed);
     if (summary.paused > 0)
-        text += u" · %1 paused"_s.arg(summary.paused);
+        text += QCoreApplication::translate("DownloadQueue", " · %1 paused").arg(summary.paused);
     if (summary.cancelled > 0)
-        text += u" · %1 cancelled"_s.arg(summary.cancelled);
+        text +=
+            QCoreApplication::translate("DownloadQueue", " · %1 cancelled").arg(summary.cancelled);
     return text;
 }
 
 QString batch_end_text(const QueueSummary &summary) {
-    QString text =
-        summary.done == 1 ? u"1 download finished"_s : u"%1 downloads finished"_s.arg(summary.done);
+    QString text = summary.done == 1
+                       ? QCoreApplication::translate("DownloadQueue", "1 download finished")
+                       : QCoreApplication::translate("DownloadQueue", "%1 downloads finished")
+                             .arg(summary.done);
     if (summary.failed > 0)
-        text += u", %1 failed"_s.arg(summary.failed);
+        text += QCoreApplication::translate("DownloadQueue", ", %1 failed").arg(summary.failed);
     if (summary.cancelled > 0)
-        text += u", %1 cancelled"_s.arg(summary.cancelled);
+        text +=
+            QCoreApplication::translate("DownloadQueue", ", %1 cancelled").arg(summary.cancelled);
     return text + u"."_s;
 }
 

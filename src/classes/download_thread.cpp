@@ -78,7 +78,8 @@ void DownloadThread::work() {
             if (is_download_complete(stem))
                 Q_EMIT downloadCompleteSignal();
             else
-                fail(u"yt-dlp reported success, but no finished file is in the download folder."_s);
+                fail(
+                    tr("yt-dlp reported success, but no finished file is in the download folder."));
             break;
         case kestrune::DownloadOutcome::Kind::Failed:
             fail(outcome.reason, outcome.retry_class);
@@ -90,6 +91,6 @@ void DownloadThread::work() {
         // Nothing may leave work(): the thread would take the program down.
         fail(QString::fromUtf8(error.what()));
     } catch (...) {
-        fail(u"The download stopped with an unexpected error."_s);
+        fail(tr("The download stopped with an unexpected error."));
     }
 }

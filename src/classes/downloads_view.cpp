@@ -47,7 +47,7 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
     setObjectName(u"downloadsTab"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new_list_view(this, u"downloadsView"_s, u"Downloads"_s);
+    view_ = new_list_view(this, u"downloadsView"_s, tr("Downloads"));
     view_->setTextElideMode(Qt::ElideMiddle);
     view_->setModel(model_.get());
     view_->setItemDelegateForColumn(download_columns::PROGRESS, progress_delegate_.get());
@@ -69,31 +69,31 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
         connect(action, &QAction::triggered, this, std::move(act));
         return action;
     };
-    pause_ = step(u"Pause"_s, "downloadsPauseAction", QKeySequence(u"Ctrl+P"_s),
+    pause_ = step(tr("Pause"), "downloadsPauseAction", QKeySequence(u"Ctrl+P"_s),
                   [this] { downloads_.pause(acted_on()); });
-    resume_ = step(u"Resume"_s, "downloadsResumeAction", QKeySequence(u"Ctrl+Shift+P"_s),
+    resume_ = step(tr("Resume"), "downloadsResumeAction", QKeySequence(u"Ctrl+Shift+P"_s),
                    [this] { downloads_.resume(acted_on()); });
-    cancel_ = step(u"Cancel"_s, "downloadsCancelAction", QKeySequence::Delete,
+    cancel_ = step(tr("Cancel"), "downloadsCancelAction", QKeySequence::Delete,
                    [this] { downloads_.cancel(acted_on()); });
-    retry_ = step(u"Retry"_s, "downloadsRetryAction", QKeySequence(u"Ctrl+R"_s),
+    retry_ = step(tr("Retry"), "downloadsRetryAction", QKeySequence(u"Ctrl+R"_s),
                   [this] { downloads_.retry(acted_on()); });
-    keep_both_ = step(u"Keep both"_s, "downloadsKeepBothAction", {},
+    keep_both_ = step(tr("Keep both"), "downloadsKeepBothAction", {},
                       [this] { downloads_.keep_both(acted_on()); });
-    top_ = step(u"Move to top"_s, "downloadsTopAction", QKeySequence(u"Ctrl+Home"_s),
+    top_ = step(tr("Move to top"), "downloadsTopAction", QKeySequence(u"Ctrl+Home"_s),
                 [this] { downloads_.move_to_top(acted_on()); });
-    bottom_ = step(u"Move to bottom"_s, "downloadsBottomAction", QKeySequence(u"Ctrl+End"_s),
+    bottom_ = step(tr("Move to bottom"), "downloadsBottomAction", QKeySequence(u"Ctrl+End"_s),
                    [this] { downloads_.move_to_bottom(acted_on()); });
-    open_ = step(u"Open file"_s, "downloadsOpenAction", {},
+    open_ = step(tr("Open file"), "downloadsOpenAction", {},
                  [this] { Q_EMIT told(open_downloaded_file(single_file())); });
-    folder_ = step(u"Show in folder"_s, "downloadsFolderAction", {},
+    folder_ = step(tr("Show in folder"), "downloadsFolderAction", {},
                    [this] { Q_EMIT told(show_in_folder(single_file())); });
-    remove_ = step(u"Remove from list"_s, "downloadsRemoveAction", QKeySequence(u"Shift+Del"_s),
+    remove_ = step(tr("Remove from list"), "downloadsRemoveAction", QKeySequence(u"Shift+Del"_s),
                    [this] { downloads_.remove(acted_on()); });
 
     auto *buttons = new QHBoxLayout;
-    auto *pause_all = new QPushButton(u"Pause All"_s, this);
+    auto *pause_all = new QPushButton(tr("Pause All"), this);
     pause_all->setObjectName(u"pauseAllButton"_s);
-    auto *resume_all = new QPushButton(u"Resume All"_s, this);
+    auto *resume_all = new QPushButton(tr("Resume All"), this);
     resume_all->setObjectName(u"resumeAllButton"_s);
     connect(pause_all, &QPushButton::clicked, &downloads_, &kestrune::DownloadManager::pause_all);
     connect(resume_all, &QPushButton::clicked, &downloads_, &kestrune::DownloadManager::resume_all);
@@ -101,29 +101,29 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
     buttons->addWidget(resume_all);
     buttons->addStretch(1);
 
-    auto *at_once_label = new QLabel(u"At once:"_s, this);
+    auto *at_once_label = new QLabel(tr("At once:"), this);
     auto *at_once = new QSpinBox(this);
     at_once->setObjectName(u"atOnceSpinBox"_s);
     at_once->setRange(1, MOST_AT_ONCE);
     at_once->setValue(downloads_.max_running());
-    at_once->setToolTip(u"How many videos download at the same time."_s);
+    at_once->setToolTip(tr("How many videos download at the same time."));
     at_once_label->setBuddy(at_once);
     connect(at_once, &QSpinBox::valueChanged, this, [this, &library](int count) {
         downloads_.set_max_running(count);
         library.set_setting(AT_ONCE_KEY, QString::number(count));
     });
-    auto *pacing_label = new QLabel(u"Wait between videos:"_s, this);
+    auto *pacing_label = new QLabel(tr("Wait between videos:"), this);
     auto *pacing = new QComboBox(this);
     pacing->setObjectName(u"pacingComboBox"_s);
     using Mode = kestrune::QueuePacing::Mode;
-    pacing->addItem(u"Automatic"_s, int(Mode::Automatic));
-    pacing->addItem(u"Always"_s, int(Mode::Always));
-    pacing->addItem(u"No wait"_s, int(Mode::Never));
+    pacing->addItem(tr("Automatic"), int(Mode::Automatic));
+    pacing->addItem(tr("Always"), int(Mode::Always));
+    pacing->addItem(tr("No wait"), int(Mode::Never));
     pacing->setCurrentIndex(pacing->findData(int(downloads_.pacing().mode)));
-    pacing->setToolTip(u"YouTube limits how many videos one computer may fetch in an hour. "
-                       "Waiting 10 to 20 seconds between videos, as yt-dlp's own \"sleep\" "
-                       "preset does, gets a whole channel through. Automatic waits only when "
-                       "more than 5 videos are queued."_s);
+    pacing->setToolTip(tr("YouTube limits how many videos one computer may fetch in an hour. "
+                          "Waiting 10 to 20 seconds between videos, as yt-dlp's own \"sleep\" "
+                          "preset does, gets a whole channel through. Automatic waits only when "
+                          "more than 5 videos are queued."));
     pacing_label->setBuddy(pacing);
     connect(pacing, &QComboBox::currentIndexChanged, this, [this, pacing, &library] {
         kestrune::QueuePacing chosen = downloads_.pacing();

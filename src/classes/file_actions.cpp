@@ -1,5 +1,6 @@
 #include "classes/file_actions.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -10,15 +11,18 @@ using namespace Qt::StringLiterals;
 
 QString open_downloaded_file(const QString &file) {
     if (file.isEmpty())
-        return u"The file is not in the download folder any more."_s;
+        return QCoreApplication::translate("FileActions",
+                                           "The file is not in the download folder any more.");
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        return u"No program is set up to open %1."_s.arg(QDir::toNativeSeparators(file));
+        return QCoreApplication::translate("FileActions", "No program is set up to open %1.")
+            .arg(QDir::toNativeSeparators(file));
     return {};
 }
 
 QString show_in_folder(const QString &file) {
     if (file.isEmpty())
-        return u"The file is not in the download folder any more."_s;
+        return QCoreApplication::translate("FileActions",
+                                           "The file is not in the download folder any more.");
 #ifdef Q_OS_WIN
     // Explorer alone can open the folder with the file selected.
     if (QProcess::startDetached(u"explorer.exe"_s,
@@ -28,6 +32,6 @@ QString show_in_folder(const QString &file) {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath())))
         return {};
 #endif
-    return u"No program is set up to show the folder %1."_s.arg(
-        QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+    return QCoreApplication::translate("FileActions", "No program is set up to show the folder %1.")
+        .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
 }

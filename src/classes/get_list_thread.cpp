@@ -28,7 +28,7 @@ GetListThread *GetListThread::for_channel_page(const QString &page_address,
 }
 
 std::optional<QString> GetListThread::resolve_channel_page() {
-    const QString check_url = u"Please check your URL"_s;
+    const QString check_url = tr("Please check your URL");
     try {
         const QString id = source->get_channel_id(*channel_page);
         // An empty identifier or the playlist marker would put the retrieval
@@ -60,7 +60,7 @@ void GetListThread::work() {
         Q_EMIT failed(message.text, message.details);
     };
     const auto unexpected = [](const QString &what) {
-        return kestrune::UserMessage{u"The video list could not be read."_s, what};
+        return kestrune::UserMessage{tr("The video list could not be read."), what};
     };
     // An old yt-dlp or a missing JavaScript runtime fails on good addresses
     // too; unless the failure has a cause of its own, the user learns that

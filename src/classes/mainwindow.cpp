@@ -94,7 +94,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     settings_manager = &SettingsManager::instance();
 
-    selectAllCheckBox = new QCheckBox(u"Select All"_s, this);
+    selectAllCheckBox = new QCheckBox(tr("Select All"), this);
     selectAllCheckBox->hide();
     ui->verticalLayout->addWidget(selectAllCheckBox);
     connect(selectAllCheckBox, &QCheckBox::stateChanged, this,
@@ -124,8 +124,8 @@ MainWindow::MainWindow(QWidget *parent)
         ui->chanUrlEdit->selectAll();
     });
     addAction(to_address);
-    ui->treeView->setAccessibleName(u"Videos"_s);
-    ui->fetchBusyIndicator->setAccessibleName(u"Fetching"_s);
+    ui->treeView->setAccessibleName(tr("Videos"));
+    ui->fetchBusyIndicator->setAccessibleName(tr("Fetching"));
 }
 
 MainWindow::~MainWindow() {
@@ -273,7 +273,7 @@ void MainWindow::display_error_dialog(const QString &message) {
 
 void MainWindow::display_failure_dialog(const QString &message, const QString &details) {
     fetch_error_shown = true;
-    CustomDialog dialog(u"URL error"_s, message, details);
+    CustomDialog dialog(tr("URL error"), message, details);
     dialog.exec();
     ui->getVidListButton->setEnabled(true);
 }

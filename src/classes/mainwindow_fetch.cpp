@@ -6,6 +6,7 @@
 #include "classes/naming.h"
 #include "classes/source_address.h"
 #include "classes/sources_view.h"
+#include "classes/translations.h"
 #include "classes/video_source.h"
 #include "classes/video_table_model.h"
 #include "platform/diagnostics.h"
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString CHECK_URL = u"Please check your URL"_s;
+const char *const CHECK_URL = QT_TRANSLATE_NOOP("MainWindow", "Please check your URL");
 
 } // namespace
 
@@ -35,7 +36,7 @@ void MainWindow::show_vid_list() {
 
     switch (address.kind) {
     case kestrune::SourceKind::Empty:
-        display_error_dialog(CHECK_URL);
+        display_error_dialog(tr(CHECK_URL));
         return;
     case kestrune::SourceKind::Unknown:
         display_error_dialog(kestrune::understood_addresses_message());
@@ -61,7 +62,7 @@ void MainWindow::show_vid_list() {
     // another mode with nothing to look up.
     if (address.identifier.isEmpty() || address.identifier == u"playlist"_s) {
         kestrune::diagnostic_line(u"No usable channel identifier in: "_s + address.address);
-        display_error_dialog(CHECK_URL);
+        display_error_dialog(tr(CHECK_URL));
         return;
     }
     source->channelId = address.identifier;
@@ -90,17 +91,17 @@ void MainWindow::stop_fetch() {
     waiting_checks.clear();
     // Before the first video, the table the last fetch left stays.
     if (listed == 0) {
-        statusBar()->showMessage(u"Fetch stopped."_s, 5000);
+        statusBar()->showMessage(tr("Fetch stopped."), 5000);
         return;
     }
     populate_window_list();
     if (!checking)
         remember_source(model->videos());
-    QString text =
-        u"Listing stopped after %1 videos"_s.arg(QLocale(QLocale::English).toString(listed));
+    QString text = tr("Listing stopped after %1 videos").arg(kestrune::count_text(listed));
     if (left_out > 0) {
-        text += u"; %1 unavailable %2 left out"_s.arg(QLocale(QLocale::English).toString(left_out),
-                                                      left_out == 1 ? u"video"_s : u"videos"_s);
+        text += (left_out == 1 ? tr("; %1 unavailable video left out")
+                               : tr("; %1 unavailable videos left out"))
+                    .arg(kestrune::count_text(left_out));
     }
     statusBar()->showMessage(text);
 }
@@ -171,7 +172,7 @@ void MainWindow::begin_listing(quint64 job) {
     listed_pending.clear();
     listed_count = 0;
     left_out_count = 0;
-    statusBar()->showMessage(u"Listing…"_s);
+    statusBar()->showMessage(tr("Listing…"));
 }
 
 void MainWindow::take_listed_video(quint64 job, const VideoEntry &entry) {
@@ -215,8 +216,7 @@ void MainWindow::add_listed_rows() {
 }
 
 void MainWindow::show_listing_count() {
-    statusBar()->showMessage(
-        u"Listing… %1 videos"_s.arg(QLocale(QLocale::English).toString(listed_count)));
+    statusBar()->showMessage(tr("Listing… %1 videos").arg(kestrune::count_text(listed_count)));
 }
 
 void MainWindow::end_listing() {
@@ -225,9 +225,9 @@ void MainWindow::end_listing() {
     listing_job = 0;
     update_download_button_state();
     if (left_out_count > 0) {
-        statusBar()->showMessage(
-            u"%1 unavailable %2 left out"_s.arg(QLocale(QLocale::English).toString(left_out_count),
-                                                left_out_count == 1 ? u"video"_s : u"videos"_s));
+        statusBar()->showMessage((left_out_count == 1 ? tr("%1 unavailable video left out")
+                                                      : tr("%1 unavailable videos left out"))
+                                     .arg(kestrune::count_text(left_out_count)));
     } else {
         statusBar()->clearMessage();
     }
@@ -275,7 +275,7 @@ void MainWindow::handle_video_list(const VideoList &list) {
     remember_source(list);
     // A rejected text has had its message already.
     if (list.isEmpty() && !fetch_error_shown)
-        statusBar()->showMessage(u"No videos found at this address."_s, 10000);
+        statusBar()->showMessage(tr("No videos found at this address."), 10000);
 }
 
 void MainWindow::handle_single_video(const VideoList &list) {
@@ -382,11 +382,11 @@ void MainWindow::finish_check(bool listed_whole) {
     sources_view->refresh();
 
     const QString name = check.source.title.isEmpty() ? check.source.address : check.source.title;
-    QString text = fresh.isEmpty()     ? u"No new videos in %1."_s.arg(name)
-                   : fresh.size() == 1 ? u"1 new video in %1."_s.arg(name)
-                                       : u"%1 new videos in %2."_s.arg(fresh.size()).arg(name);
+    QString text = fresh.isEmpty()     ? tr("No new videos in %1.").arg(name)
+                   : fresh.size() == 1 ? tr("1 new video in %1.").arg(name)
+                                       : tr("%1 new videos in %2.").arg(fresh.size()).arg(name);
     if (listed_whole && !check.newest_first)
-        text += u" A playlist's order is not known, so it was listed whole."_s;
+        text += tr(" A playlist's order is not known, so it was listed whole.");
     statusBar()->showMessage(text);
     if (!fresh.isEmpty() && sources_view->download_new_at_once())
         dl_vids();

@@ -25,9 +25,9 @@ void MainWindow::set_up_tabs() {
     // whole width, which small screens need most.
     const int list_index = ui->verticalLayout->indexOf(ui->treeView);
     ui->verticalLayout->removeWidget(ui->treeView);
-    tabs->addTab(ui->treeView, u"Videos"_s);
+    tabs->addTab(ui->treeView, tr("Videos"));
     downloads_view = new DownloadsView(*download_manager, *library, tabs);
-    tabs->addTab(downloads_view, u"Downloads"_s);
+    tabs->addTab(downloads_view, tr("Downloads"));
     connect(downloads_view, &DownloadsView::told, this,
             [this](const QString &message) { statusBar()->showMessage(message, 10000); });
     ui->verticalLayout->insertWidget(list_index < 0 ? 0 : list_index, tabs, 1);
@@ -38,7 +38,7 @@ void MainWindow::set_up_tabs() {
 void MainWindow::show_downloads_tab_title() {
     const qsizetype count = download_manager->order().size();
     tabs->setTabText(tabs->indexOf(downloads_view),
-                     count == 0 ? u"Downloads"_s : u"Downloads (%1)"_s.arg(count));
+                     count == 0 ? tr("Downloads") : tr("Downloads (%1)").arg(count));
 }
 
 void MainWindow::set_up_library() {
@@ -49,12 +49,12 @@ void MainWindow::set_up_library() {
     connect(download_manager.get(), &kestrune::DownloadManager::holdChanged, this,
             &MainWindow::show_queue_hold);
     download_manager->set_cookies(kestrune::stored_cookie_source(*library));
-    auto *cookies = new QAction(u"&Cookies…"_s, this);
+    auto *cookies = new QAction(tr("&Cookies…"), this);
     cookies->setObjectName(u"actionCookies"_s);
     connect(cookies, &QAction::triggered, this, &MainWindow::show_cookies_dialog);
     ui->menuFile->insertAction(ui->actionExit, cookies);
     sources_view = new SourcesView(*library, tabs);
-    tabs->addTab(sources_view, u"Sources"_s);
+    tabs->addTab(sources_view, tr("Sources"));
     connect(sources_view, &SourcesView::checkRequested, this, &MainWindow::check_source);
     connect(sources_view, &SourcesView::checkAllRequested, this, &MainWindow::check_all_sources);
     connect(sources_view, &SourcesView::fetchRequested, this, &MainWindow::fetch_address_now);
@@ -90,14 +90,14 @@ void MainWindow::show_queue_hold() {
         shown_hold = hold;
         return;
     case Hold::RateLimited:
-        text = u"YouTube is limiting the downloads of this computer for a while. The queue "
-               "waits and goes on by itself in %1; no video is marked failed for it."_s.arg(
-                   kestrune::countdown_text(*download_manager->hold_left()));
+        text = tr("YouTube is limiting the downloads of this computer for a while. The queue "
+                  "waits and goes on by itself in %1; no video is marked failed for it.")
+                   .arg(kestrune::countdown_text(*download_manager->hold_left()));
         break;
     case Hold::SignIn:
-        text = u"YouTube asks to sign in (\"%1\"). Give yt-dlp the cookies of a browser "
-               "in which you are signed in to YouTube, then resume the queue."_s.arg(
-                   download_manager->hold_reason());
+        text = tr("YouTube asks to sign in (\"%1\"). Give yt-dlp the cookies of a browser "
+                  "in which you are signed in to YouTube, then resume the queue.")
+                   .arg(download_manager->hold_reason());
         break;
     }
     if (hold == shown_hold && !queue_notice->isHidden()) {
@@ -108,9 +108,9 @@ void MainWindow::show_queue_hold() {
     QList<NoticeBar::Choice> choices;
     if (hold == Hold::SignIn)
         choices.append(
-            {u"Cookies…"_s, u"cookiesButton"_s, [this] { show_cookies_dialog(); }, false});
+            {tr("Cookies…"), u"cookiesButton"_s, [this] { show_cookies_dialog(); }, false});
     choices.append(
-        {u"Resume Now"_s, u"resumeQueueButton"_s, [this] { download_manager->resume_queue(); }});
+        {tr("Resume Now"), u"resumeQueueButton"_s, [this] { download_manager->resume_queue(); }});
     queue_notice->show_notice(text, choices);
 }
 
@@ -139,19 +139,19 @@ void MainWindow::offer_unfinished() {
             keys.append(request.key);
         return keys;
     };
-    const QString text = left.size() == 1 ? u"1 download was not finished."_s
-                                          : u"%1 downloads were not finished."_s.arg(left.size());
+    const QString text = left.size() == 1 ? tr("1 download was not finished.")
+                                          : tr("%1 downloads were not finished.").arg(left.size());
     library_notice->show_notice(
-        text, {{u"Resume"_s, u"resumeUnfinishedButton"_s,
+        text, {{tr("Resume"), u"resumeUnfinishedButton"_s,
                 [this, restore] { download_manager->resume(restore()); }},
-               {u"Later"_s, u"laterUnfinishedButton"_s,
+               {tr("Later"), u"laterUnfinishedButton"_s,
                 [this, restore] {
                     restore();
                     tabs->setCurrentWidget(downloads_view);
                     statusBar()->showMessage(
-                        u"The unfinished downloads wait in the Downloads tab."_s, 10000);
+                        tr("The unfinished downloads wait in the Downloads tab."), 10000);
                 }},
-               {u"Forget"_s, u"forgetUnfinishedButton"_s, [this, left] {
+               {tr("Forget"), u"forgetUnfinishedButton"_s, [this, left] {
                     QList<kestrune::DownloadKey> keys;
                     for (const kestrune::UnfinishedDownload &each : left)
                         keys.append(each.key);

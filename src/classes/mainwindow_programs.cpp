@@ -39,7 +39,7 @@ bool MainWindow::tell_missing_programs(ProgramCheck check) {
         told_missing_ffmpeg = true;
     }
     if (!texts.isEmpty()) {
-        CustomDialog dialog(texts.size() > 1 ? u"Missing programs"_s : u"Missing program"_s,
+        CustomDialog dialog(texts.size() > 1 ? tr("Missing programs") : tr("Missing program"),
                             texts.join(u"\n\n"_s));
         dialog.exec();
     }
@@ -108,8 +108,8 @@ void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
         auto *close = new QToolButton(tool_notice_bar);
         close->setObjectName(u"toolNoticeClose"_s);
         close->setText(u"✕"_s);
-        close->setToolTip(u"Hide this notice"_s);
-        close->setAccessibleName(u"Hide this notice"_s);
+        close->setToolTip(tr("Hide this notice"));
+        close->setAccessibleName(tr("Hide this notice"));
         close->setAutoRaise(true);
         layout->addWidget(label, 1);
         layout->addWidget(action);

@@ -94,22 +94,22 @@ void MainWindow::set_up_table_view() {
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    cancel_action = make_action(u"Cancel"_s, "cancelDownloadAction", QKeySequence::Delete,
+    cancel_action = make_action(tr("Cancel"), "cancelDownloadAction", QKeySequence::Delete,
                                 &MainWindow::cancel_selected_downloads);
-    retry_action = make_action(u"Retry"_s, "retryDownloadAction", QKeySequence(u"Ctrl+R"_s),
+    retry_action = make_action(tr("Retry"), "retryDownloadAction", QKeySequence(u"Ctrl+R"_s),
                                &MainWindow::retry_selected_downloads);
-    keep_both_action = make_action(u"Keep both"_s, "keepBothAction", {},
+    keep_both_action = make_action(tr("Keep both"), "keepBothAction", {},
                                    &MainWindow::keep_both_selected_downloads);
-    again_action = make_action(u"Download Again"_s, "downloadAgainAction", {},
+    again_action = make_action(tr("Download Again"), "downloadAgainAction", {},
                                &MainWindow::download_selected_again);
-    pause_action = make_action(u"Pause"_s, "pauseDownloadAction", QKeySequence(u"Ctrl+P"_s),
+    pause_action = make_action(tr("Pause"), "pauseDownloadAction", QKeySequence(u"Ctrl+P"_s),
                                &MainWindow::pause_selected_downloads);
     resume_action =
-        make_action(u"Resume"_s, "resumeDownloadAction", QKeySequence(u"Ctrl+Shift+P"_s),
+        make_action(tr("Resume"), "resumeDownloadAction", QKeySequence(u"Ctrl+Shift+P"_s),
                     &MainWindow::resume_selected_downloads);
     open_file_action =
-        make_action(u"Open file"_s, "openFileAction", {}, &MainWindow::open_selected_file);
-    show_in_folder_action = make_action(u"Show in folder"_s, "showInFolderAction", {},
+        make_action(tr("Open file"), "openFileAction", {}, &MainWindow::open_selected_file);
+    show_in_folder_action = make_action(tr("Show in folder"), "showInFolderAction", {},
                                         &MainWindow::show_selected_in_folder);
 }
 
@@ -286,7 +286,7 @@ void MainWindow::show_header_menu(const QPoint &position) {
     auto *menu = new QMenu(this);
     menu->setObjectName(u"headerMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *link = menu->addAction(u"Link"_s);
+    QAction *link = menu->addAction(tr("Link"));
     link->setCheckable(true);
     link->setChecked(!view->isColumnHidden(LINK_COLUMN));
     connect(link, &QAction::toggled, view,

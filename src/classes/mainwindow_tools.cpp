@@ -34,7 +34,7 @@ void MainWindow::showToolsDialog() {
 void MainWindow::show_about_tools() {
     const bool known = tools_dialog && !tools_dialog->lines().yt_dlp.name.isEmpty();
     if (!known)
-        about_ui->aboutToolsLabel->setText(u"Looking for yt-dlp, the JavaScript runtime and "
-                                           "FFmpeg…"_s);
+        about_ui->aboutToolsLabel->setText(tr("Looking for yt-dlp, the JavaScript runtime and "
+                                              "FFmpeg…"));
     tools_dialog_instance()->refresh();
 }

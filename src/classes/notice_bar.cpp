@@ -19,8 +19,8 @@ NoticeBar::NoticeBar(const QString &object_name, QWidget *parent)
     auto *close = new QToolButton(this);
     close->setObjectName(object_name + u"Close"_s);
     close->setText(u"✕"_s);
-    close->setToolTip(u"Hide this notice"_s);
-    close->setAccessibleName(u"Hide this notice"_s);
+    close->setToolTip(tr("Hide this notice"));
+    close->setAccessibleName(tr("Hide this notice"));
     close->setAutoRaise(true);
     layout->addWidget(close);
     connect(close, &QToolButton::clicked, this, &QWidget::hide);

@@ -63,9 +63,9 @@ void ProgressDelegate::initStyleOption(QStyleOptionViewItem *option,
     QStyledItemDelegate::initStyleOption(option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     QStyle::StandardPixmap icon;
-    if (text == u"Complete"_s)
+    if (text == QCoreApplication::translate("VideoTableModel", "Complete"))
         icon = QStyle::SP_DialogApplyButton;
-    else if (text == u"Failed"_s)
+    else if (text == QCoreApplication::translate("VideoTableModel", "Failed"))
         icon = QStyle::SP_MessageBoxWarning;
     else
         return;

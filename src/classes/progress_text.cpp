@@ -1,5 +1,6 @@
 #include "classes/progress_text.h"
 
+#include <QCoreApplication>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QStringList>
@@ -162,7 +163,7 @@ QString format_time_left(double seconds) {
     QString clock = two(minutes) + u':' + two(secs);
     if (hours > 0)
         clock = QString::number(hours) + u':' + clock;
-    return clock + u" left"_s;
+    return QCoreApplication::translate("ProgressText", "%1 left").arg(clock);
 }
 
 std::optional<QString> speed_and_time_left(std::optional<double> bytes_per_second,

@@ -6,6 +6,7 @@
 #include "classes/settings_text.h"
 #include "ui_settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -34,9 +35,37 @@ void select_stored_text(QComboBox *dropdown, const SettingsRecord &record, const
         return;
     const kestrune::SettingValue *entry =
         kestrune::find_setting_value(QString::fromLatin1(key), *text);
-    const int index = dropdown->findText(entry ? entry->display : *text);
+    const int index = dropdown->findData(entry ? entry->display : *text);
     if (index >= 0)
         dropdown->setCurrentIndex(index);
+}
+
+// The settings file holds the English item texts whatever language the
+// dialog shows, so every item keeps its English text as its data: the form
+// translated them already, and the translation is found back among the
+// texts a dropdown can hold.
+void keep_source_texts(QComboBox *dropdown, const char *key) {
+    static const QStringList proxy_types{u"None"_s, u"HTTPS"_s, u"SOCKS4"_s, u"SOCKS5"_s};
+    QStringList sources = proxy_types;
+    if (const kestrune::SettingTable *table = kestrune::settings_table(QString::fromLatin1(key))) {
+        sources.clear();
+        for (const kestrune::SettingValue &entry : table->entries)
+            sources << entry.display;
+    }
+    for (int i = 0; i < dropdown->count(); ++i) {
+        QString source = dropdown->itemText(i);
+        for (const QString &candidate : sources) {
+            if (QCoreApplication::translate("Settings", candidate.toUtf8().constData()) == source) {
+                source = candidate;
+                break;
+            }
+        }
+        dropdown->setItemData(i, source);
+    }
+}
+
+QString stored_text(const QComboBox *dropdown) {
+    return dropdown->currentData().toString();
 }
 
 // Whether files can be written in the directory, once it exists: the nearest
@@ -64,6 +93,11 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     settings_manager = &SettingsManager::instance();
     ui = std::make_unique<Ui_Settings>();
     ui->setupUi(this);
+    keep_source_texts(ui->pref_vid_format_dropdown, "preferred_video_format");
+    keep_source_texts(ui->pref_aud_format_dropdown, "preferred_audio_format");
+    keep_source_texts(ui->pref_vid_quality_dropdown, "preferred_video_quality");
+    keep_source_texts(ui->pref_aud_quality_dropdown, "preferred_audio_quality");
+    keep_source_texts(ui->proxy_server_type, "proxy_server_type");
 
     connect(ui->browse_btn, &QPushButton::clicked, this, &SettingsDialog::browse_directory);
     connect(ui->close_button, &QPushButton::clicked, this, &SettingsDialog::close);
@@ -93,8 +127,8 @@ void SettingsDialog::toggle_video_fields() {
 }
 
 void SettingsDialog::toggle_proxy_fields(int index) {
-    const QString type =
-        index == -1 ? ui->proxy_server_type->currentText() : ui->proxy_server_type->itemText(index);
+    const QString type = index == -1 ? stored_text(ui->proxy_server_type)
+                                     : ui->proxy_server_type->itemData(index).toString();
     const bool proxy = type != u"None"_s;
     ui->proxy_server_addr->setEnabled(proxy);
     ui->proxy_server_port->setEnabled(proxy);
@@ -103,7 +137,7 @@ void SettingsDialog::toggle_proxy_fields(int index) {
 void SettingsDialog::browse_directory() {
     // Starts where downloads go now, not wherever the process happens to be.
     const QString directory = directory_chooser(
-        this, u"Select Directory"_s, ui->save_downloads_edit->text(), QFileDialog::Options());
+        this, tr("Select Directory"), ui->save_downloads_edit->text(), QFileDialog::Options());
     if (!directory.isEmpty())
         ui->save_downloads_edit->setText(directory);
 }
@@ -140,20 +174,21 @@ QString SettingsDialog::refusal(QWidget **field) const {
     const QString directory = ui->save_downloads_edit->text();
     if (!can_hold_downloads(directory)) {
         *field = ui->save_downloads_edit;
-        return u"Save downloads to: the folder \""_s + directory +
-               u"\" cannot be created or written to. Choose another folder."_s;
+        return tr("Save downloads to: the folder \"%1\" cannot be created or written to. "
+                  "Choose another folder.")
+            .arg(directory);
     }
-    if (ui->proxy_server_type->currentText() == u"None")
+    if (stored_text(ui->proxy_server_type) == u"None")
         return {};
     const QString server = ui->proxy_server_addr->text();
     if (server.isEmpty()) {
         *field = ui->proxy_server_addr;
-        return u"Server: a proxy of type "_s + ui->proxy_server_type->currentText() +
-               u" needs a server. Enter one, or choose \"None\"."_s;
+        return tr("Server: a proxy of type %1 needs a server. Enter one, or choose \"%2\".")
+            .arg(ui->proxy_server_type->currentText(), ui->proxy_server_type->itemText(0));
     }
     if (std::any_of(server.cbegin(), server.cend(), [](QChar c) { return c.isSpace(); })) {
         *field = ui->proxy_server_addr;
-        return u"Server: \""_s + server + u"\" holds a space; a server name or address has none."_s;
+        return tr("Server: \"%1\" holds a space; a server name or address has none.").arg(server);
     }
     // Digits only: the text goes into the proxy address as it stands, so a
     // sign or a space that a number parser would skip must not pass.
@@ -164,8 +199,8 @@ QString SettingsDialog::refusal(QWidget **field) const {
     const int port = digits ? port_text.toInt() : 0;
     if (port < 1 || port > 65535) {
         *field = ui->proxy_server_port;
-        return u"Port: \""_s + ui->proxy_server_port->text() +
-               u"\" is not a port; enter a number from 1 to 65535."_s;
+        return tr("Port: \"%1\" is not a port; enter a number from 1 to 65535.")
+            .arg(ui->proxy_server_port->text());
     }
     return {};
 }
@@ -174,7 +209,7 @@ void SettingsDialog::save_settings() {
     QWidget *field = nullptr;
     const QString why = refusal(&field);
     if (!why.isEmpty()) {
-        CustomDialog message(u"Settings error"_s, why);
+        CustomDialog message(tr("Settings error"), why);
         message.exec();
         // Back to the field at fault, its text selected for retyping.
         field->setFocus(Qt::OtherFocusReason);
@@ -185,11 +220,11 @@ void SettingsDialog::save_settings() {
 
     SettingsRecord record = SettingsRecord::object();
     record["download_directory"] = ui->save_downloads_edit->text().toStdString();
-    record["preferred_video_format"] = ui->pref_vid_format_dropdown->currentText().toStdString();
-    record["preferred_audio_format"] = ui->pref_aud_format_dropdown->currentText().toStdString();
-    record["preferred_video_quality"] = ui->pref_vid_quality_dropdown->currentText().toStdString();
-    record["preferred_audio_quality"] = ui->pref_aud_quality_dropdown->currentText().toStdString();
-    record["proxy_server_type"] = ui->proxy_server_type->currentText().toStdString();
+    record["preferred_video_format"] = stored_text(ui->pref_vid_format_dropdown).toStdString();
+    record["preferred_audio_format"] = stored_text(ui->pref_aud_format_dropdown).toStdString();
+    record["preferred_video_quality"] = stored_text(ui->pref_vid_quality_dropdown).toStdString();
+    record["preferred_audio_quality"] = stored_text(ui->pref_aud_quality_dropdown).toStdString();
+    record["proxy_server_type"] = stored_text(ui->proxy_server_type).toStdString();
     record["proxy_server_addr"] = ui->proxy_server_addr->text().toStdString();
     record["proxy_server_port"] = ui->proxy_server_port->text().toStdString();
     record["audio_only"] = ui->check_audio_only->isChecked();
@@ -200,10 +235,10 @@ void SettingsDialog::save_settings() {
     settings_manager->set_settings(std::move(record));
     QString error;
     if (!settings_manager->save_settings_to_file(settings_manager->settings(), &error)) {
-        CustomDialog message(u"Settings error"_s,
-                             u"The settings could not be saved to "_s +
-                                 QDir::toNativeSeparators(settings_manager->config_file_path()) +
-                                 u": "_s + error);
+        CustomDialog message(
+            tr("Settings error"),
+            tr("The settings could not be saved to %1: %2")
+                .arg(QDir::toNativeSeparators(settings_manager->config_file_path()), error));
         message.exec();
         return;
     }

@@ -60,13 +60,13 @@ QVariant SourceListModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case source_columns::NAME:
-        return u"Source"_s;
+        return tr("Source");
     case source_columns::VIDEOS:
-        return u"Videos"_s;
+        return tr("Videos");
     case source_columns::NEW:
-        return u"New"_s;
+        return tr("New");
     case source_columns::LISTED:
-        return u"Last listed"_s;
+        return tr("Last listed");
     default:
         return {};
     }
@@ -84,7 +84,7 @@ SourcesView::SourcesView(kestrune::LibraryStore &library, QWidget *parent)
     setObjectName(u"sourcesTab"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new_list_view(this, u"sourcesView"_s, u"Sources"_s);
+    view_ = new_list_view(this, u"sourcesView"_s, tr("Sources"));
     view_->setModel(&model_);
     view_->header()->setSectionResizeMode(source_columns::NAME, QHeaderView::Stretch);
     connect(view_, &QWidget::customContextMenuRequested, this, &SourcesView::show_menu);
@@ -94,30 +94,30 @@ SourcesView::SourcesView(kestrune::LibraryStore &library, QWidget *parent)
     layout->addWidget(view_);
 
     auto *row = new QHBoxLayout;
-    auto *check = new QPushButton(u"Check for New Videos"_s, this);
+    auto *check = new QPushButton(tr("Check for New Videos"), this);
     check->setObjectName(u"checkSourceButton"_s);
-    check->setToolTip(u"Lists only the videos the selected sources have added since they were "
-                      "last listed, and ticks them."_s);
+    check->setToolTip(tr("Lists only the videos the selected sources have added since they were "
+                         "last listed, and ticks them."));
     connect(check, &QPushButton::clicked, this, [this] {
         for (const kestrune::LibrarySource &source : chosen())
             Q_EMIT checkRequested(source);
     });
-    auto *check_all = new QPushButton(u"Check All"_s, this);
+    auto *check_all = new QPushButton(tr("Check All"), this);
     check_all->setObjectName(u"checkAllSourcesButton"_s);
     connect(check_all, &QPushButton::clicked, this, &SourcesView::checkAllRequested);
-    at_once_ = new QCheckBox(u"Download new videos at once"_s, this);
+    at_once_ = new QCheckBox(tr("Download new videos at once"), this);
     at_once_->setObjectName(u"downloadNewAtOnceCheckBox"_s);
     at_once_->setChecked(library_.setting(AT_ONCE_KEY) == u"1"_s);
     connect(at_once_, &QCheckBox::toggled, this,
             [this](bool on) { library_.set_setting(AT_ONCE_KEY, on ? u"1"_s : u"0"_s); });
-    auto *every = new QLabel(u"Check all every"_s, this);
+    auto *every = new QLabel(tr("Check all every"), this);
     interval_ = new QSpinBox(this);
     interval_->setObjectName(u"checkIntervalSpinBox"_s);
     interval_->setRange(0, 168);
-    interval_->setSuffix(u" h"_s);
-    interval_->setSpecialValueText(u"never"_s);
-    interval_->setAccessibleName(u"Hours between automatic checks"_s);
-    interval_->setToolTip(u"While Kestrune runs, every source is checked this often."_s);
+    interval_->setSuffix(tr(" h"));
+    interval_->setSpecialValueText(tr("never"));
+    interval_->setAccessibleName(tr("Hours between automatic checks"));
+    interval_->setToolTip(tr("While Kestrune runs, every source is checked this often."));
     interval_->setValue(library_.setting(INTERVAL_KEY, u"0"_s).toInt());
     every->setBuddy(interval_);
     connect(interval_, &QSpinBox::valueChanged, this,
@@ -164,16 +164,16 @@ void SourcesView::show_menu(const QPoint &position) {
     auto *menu = new QMenu(this);
     menu->setObjectName(u"sourcesMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(u"Check for New Videos"_s, this, [this, sources] {
+    menu->addAction(tr("Check for New Videos"), this, [this, sources] {
         for (const kestrune::LibrarySource &source : sources)
             Q_EMIT checkRequested(source);
     });
-    QAction *fetch = menu->addAction(u"Fetch All Videos"_s, this, [this, sources] {
+    QAction *fetch = menu->addAction(tr("Fetch All Videos"), this, [this, sources] {
         Q_EMIT fetchRequested(sources.first().address);
     });
     fetch->setEnabled(sources.size() == 1);
     menu->addSeparator();
-    menu->addAction(u"Forget"_s, this, [this, sources] {
+    menu->addAction(tr("Forget"), this, [this, sources] {
         for (const kestrune::LibrarySource &source : sources)
             library_.forget_source(source.id);
         refresh();

@@ -5,6 +5,7 @@
 #include "platform/tool_inventory.h"
 #include "platform/ytdlp_runner.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -45,8 +46,9 @@ ToolLines probe_tools() {
 
 QString version_text(const ToolLine &line) {
     if (line.path.isEmpty())
-        return u"not found"_s;
-    return line.version.isEmpty() ? u"unknown version"_s : line.version;
+        return QCoreApplication::translate("ToolsDialog", "not found");
+    return line.version.isEmpty() ? QCoreApplication::translate("ToolsDialog", "unknown version")
+                                  : line.version;
 }
 
 bool is_managed(const ToolLine &line) {
@@ -60,10 +62,11 @@ bool is_managed(const ToolLine &line) {
 QString about_tools_text(const ToolLines &lines) {
     QStringList texts;
     for (const ToolLine *line : {&lines.yt_dlp, &lines.runtime, &lines.ffmpeg}) {
-        const QString name =
-            line == &lines.runtime && line->path.isEmpty() ? u"JavaScript runtime"_s : line->name;
+        const QString name = line == &lines.runtime && line->path.isEmpty()
+                                 ? QCoreApplication::translate("ToolsDialog", "JavaScript runtime")
+                                 : line->name;
         if (line->path.isEmpty())
-            texts << name + u": not found"_s;
+            texts << QCoreApplication::translate("ToolsDialog", "%1: not found").arg(name);
         else
             texts << name + u" "_s + version_text(*line) + u"\n    "_s +
                          QDir::toNativeSeparators(line->path);
@@ -76,14 +79,14 @@ ToolsDialog::ToolsDialog(QWidget *parent)
     , installer_(std::make_unique<kestrune::ToolInstaller>()) {
     qRegisterMetaType<ToolLines>();
     setObjectName(u"toolsDialog"_s);
-    setWindowTitle(u"Tools"_s);
+    setWindowTitle(tr("Tools"));
 
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(
-        u"Kestrune downloads with yt-dlp, which needs a JavaScript runtime (Deno) for YouTube "
-        "and FFmpeg to extract audio. Install or update yt-dlp and Deno here from their "
-        "official releases; each download is checked against the release's SHA-256 "
-        "checksum."_s,
+        tr("Kestrune downloads with yt-dlp, which needs a JavaScript runtime (Deno) for YouTube "
+           "and FFmpeg to extract audio. Install or update yt-dlp and Deno here from their "
+           "official releases; each download is checked against the release's SHA-256 "
+           "checksum."),
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -91,12 +94,12 @@ ToolsDialog::ToolsDialog(QWidget *parent)
     grid_ = new QGridLayout;
     grid_->setColumnStretch(2, 1);
     for (const auto &[column, title] :
-         {std::pair{0, u"Tool"_s}, std::pair{1, u"Version"_s}, std::pair{2, u"Path"_s}}) {
+         {std::pair{0, tr("Tool")}, std::pair{1, tr("Version")}, std::pair{2, tr("Path")}}) {
         auto *header = new QLabel(u"<b>"_s + title + u"</b>"_s, this);
         grid_->addWidget(header, 0, column);
     }
     yt_dlp_ = add_row(u"ytDlp"_s, u"yt-dlp"_s, true);
-    runtime_ = add_row(u"runtime"_s, u"JavaScript runtime"_s, true);
+    runtime_ = add_row(u"runtime"_s, tr("JavaScript runtime"), true);
     ffmpeg_ = add_row(u"ffmpeg"_s, u"FFmpeg"_s, false);
     layout->addLayout(grid_);
 
@@ -105,7 +108,7 @@ ToolsDialog::ToolsDialog(QWidget *parent)
     progress_->setObjectName(u"installProgressBar"_s);
     progress_->setTextVisible(true);
     progress_row->addWidget(progress_, 1);
-    cancel_ = new QPushButton(u"Cancel"_s, this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(u"cancelInstallButton"_s);
     progress_row->addWidget(cancel_);
     layout->addLayout(progress_row);
@@ -135,9 +138,10 @@ ToolsDialog::ToolsDialog(QWidget *parent)
                 show_busy(false);
                 progress_->setRange(0, 1);
                 progress_->setValue(1);
-                status_->setText(kestrune::tool_display_name(tool) +
-                                 (release.isEmpty() ? QString() : u" "_s + release) +
-                                 u" is installed in "_s + QDir::toNativeSeparators(path) + u"."_s);
+                status_->setText(tr("%1 is installed in %2.")
+                                     .arg(kestrune::tool_display_name(tool) +
+                                              (release.isEmpty() ? QString() : u" "_s + release),
+                                          QDir::toNativeSeparators(path)));
                 // The new copy is asked for its version afresh.
                 kestrune::ToolInventory::instance().refresh();
                 refresh();
@@ -190,7 +194,7 @@ void ToolsDialog::refresh() {
     }
     for (Row *row : {&yt_dlp_, &runtime_, &ffmpeg_}) {
         if (row->version->text().isEmpty())
-            row->version->setText(u"looking…"_s);
+            row->version->setText(tr("looking…"));
     }
     stop_probe_ = std::make_shared<std::stop_source>();
     auto result = std::make_shared<ToolLines>();
@@ -229,7 +233,9 @@ void ToolsDialog::show_lines(const ToolLines &lines) {
             // being installed; a Deno of our own is one to update.
             const bool update =
                 runtime ? is_managed(*line) && line->name == u"deno"_s : !line->path.isEmpty();
-            row->button->setText(update ? u"Update"_s : runtime ? u"Install Deno"_s : u"Install"_s);
+            row->button->setText(update    ? tr("Update")
+                                 : runtime ? tr("Install Deno")
+                                           : tr("Install"));
         }
     }
     Q_EMIT toolsProbed(lines);

@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString URL_REJECTED = u"The URL is incorrect or unreachable."_s;
+const char *const URL_REJECTED =
+    QT_TRANSLATE_NOOP("VideoSource", "The URL is incorrect or unreachable.");
 
 } // namespace
 
@@ -113,7 +114,7 @@ std::optional<VideoList> VideoSource::get_videos_from_playlist(const QString &ad
     qsizetype found = 0;
     const auto reject = [this](const QString &line) {
         kestrune::diagnostic_line(line);
-        Q_EMIT showError(URL_REJECTED);
+        Q_EMIT showError(tr(URL_REJECTED));
         return std::nullopt;
     };
     try {
@@ -159,7 +160,7 @@ std::optional<VideoList> VideoSource::get_single_video(const QString &text) {
         kestrune::diagnostic_line(
             (looked_up ? u"Video unavailable: "_s : u"Not a video address: "_s) + text);
         Q_EMIT showError(looked_up ? kestrune::cause_text(kestrune::FailureCause::Unavailable)
-                                   : URL_REJECTED);
+                                   : tr(URL_REJECTED));
         return std::nullopt;
     }
     // The link stays as typed: a bare identifier stays bare, a time mark stays.

@@ -3,6 +3,7 @@
 #include "classes/download_archive.h"
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,17 +16,26 @@ using kestrune::DownloadState;
 RowLook look_of(const kestrune::DownloadJob &job) {
     switch (job.state) {
     case DownloadState::Queued:
-        return {false, job.note.isEmpty() ? u"Queued"_s : job.note, {}};
+        return {false,
+                job.note.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Queued")
+                                   : job.note,
+                {}};
     case DownloadState::Running:
-        return {false, job.progress.isEmpty() ? u"Starting"_s : job.progress, job.detail};
+        return {false,
+                job.progress.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Starting")
+                                       : job.progress,
+                job.detail};
     case DownloadState::Complete:
-        return {true, u"Complete"_s, {}};
+        return {true, QCoreApplication::translate("VideoTableModel", "Complete"), {}};
     case DownloadState::Failed:
-        return {false, u"Failed"_s, job.detail};
+        return {false, QCoreApplication::translate("VideoTableModel", "Failed"), job.detail};
     case DownloadState::Cancelled:
-        return {false, u"Cancelled"_s, {}};
+        return {false, QCoreApplication::translate("VideoTableModel", "Cancelled"), {}};
     case DownloadState::Paused:
-        return {false, job.note.isEmpty() ? u"Paused"_s : job.note, job.detail};
+        return {false,
+                job.note.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Paused")
+                                   : job.note,
+                job.detail};
     }
     return {};
 }
@@ -122,13 +132,13 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case video_columns::CHECK:
-        return u"Download?"_s;
+        return QCoreApplication::translate("VideoTableModel", "Download?");
     case video_columns::TITLE:
-        return u"Title"_s;
+        return QCoreApplication::translate("VideoTableModel", "Title");
     case video_columns::LINK:
-        return u"Link"_s;
+        return QCoreApplication::translate("VideoTableModel", "Link");
     case video_columns::PROGRESS:
-        return u"Progress"_s;
+        return QCoreApplication::translate("VideoTableModel", "Progress");
     default:
         return {};
     }
@@ -224,13 +234,17 @@ RowLook VideoTableModel::look_of_key(const DownloadKey &key) {
     if (const kestrune::DownloadJob *job = downloads_ ? downloads_->job(key) : nullptr)
         return look_of(*job);
     if (disk().is_download_complete(key.stem))
-        return {true, u"Complete"_s, u"The file is in the download folder."_s};
+        return {
+            true, QCoreApplication::translate("VideoTableModel", "Complete"),
+            QCoreApplication::translate("VideoTableModel", "The file is in the download folder.")};
     if (!archive_)
         archive_ = kestrune::read_archive(kestrune::archive_path(directory_));
     if (!archive_->isEmpty() && archive_->contains(kestrune::archive_entry(key.link)))
-        return {true, u"Complete"_s,
-                u"Downloaded before: the folder's archive.txt lists this video, though no file "
-                "has its name now."_s};
+        return {true, QCoreApplication::translate("VideoTableModel", "Complete"),
+                QCoreApplication::translate(
+                    "VideoTableModel",
+                    "Downloaded before: the folder's archive.txt lists this video, though no file "
+                    "has its name now.")};
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/failures.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -131,26 +132,38 @@ QString as_sentence(const QString &text) {
 QString cause_text(FailureCause cause) {
     switch (cause) {
     case FailureCause::Unavailable:
-        return u"The video is private, has been removed, or is only for the channel's members."_s;
+        return QCoreApplication::translate(
+            "FailureCause",
+            "The video is private, has been removed, or is only for the channel's members.");
     case FailureCause::SignIn:
-        return u"The site asks to sign in or to confirm that you are not a bot. yt-dlp can pass "
-               u"this check with your browser's cookies (its --cookies-from-browser option)."_s;
+        return QCoreApplication::translate(
+            "FailureCause",
+            "The site asks to sign in or to confirm that you are not a bot. yt-dlp can pass "
+            "this check with your browser's cookies (its --cookies-from-browser option).");
     case FailureCause::NoConnection:
-        return u"The site could not be reached. Check the internet connection."_s;
+        return QCoreApplication::translate(
+            "FailureCause", "The site could not be reached. Check the internet connection.");
     case FailureCause::RateLimited:
-        return u"The site is limiting requests for now; try again later."_s;
+        return QCoreApplication::translate(
+            "FailureCause", "The site is limiting requests for now; try again later.");
     case FailureCause::Forbidden:
-        return u"The site refused the download (HTTP 403 Forbidden)."_s;
+        return QCoreApplication::translate("FailureCause",
+                                           "The site refused the download (HTTP 403 Forbidden).");
     case FailureCause::ServerError:
-        return u"The site had a server error; try again later."_s;
+        return QCoreApplication::translate("FailureCause",
+                                           "The site had a server error; try again later.");
     case FailureCause::FileNotWritten:
-        return u"The file could not be written: the download folder may have been removed, or "
-               u"another program may be using the file."_s;
+        return QCoreApplication::translate(
+            "FailureCause",
+            "The file could not be written: the download folder may have been removed, or "
+            "another program may be using the file.");
     case FailureCause::EngineOutdated:
-        return u"yt-dlp could not read the site's answer; it is probably out of date. "
-               u"Update yt-dlp and try again."_s;
+        return QCoreApplication::translate(
+            "FailureCause", "yt-dlp could not read the site's answer; it is probably out of date. "
+                            "Update yt-dlp and try again.");
     case FailureCause::EngineTimedOut:
-        return u"yt-dlp stopped answering and was ended."_s;
+        return QCoreApplication::translate("FailureCause",
+                                           "yt-dlp stopped answering and was ended.");
     case FailureCause::AddressRejected:
     case FailureCause::Other:
         break;
@@ -186,11 +199,13 @@ UserMessage listing_failure_message(const Failure &failure) {
     }
     const FailureCause cause = failure_cause(failure);
     if (cause == FailureCause::AddressRejected)
-        message.text = u"The URL is incorrect or unreachable."_s;
+        message.text =
+            QCoreApplication::translate("FailureCause", "The URL is incorrect or unreachable.");
     else if (const QString text = cause_text(cause); !text.isEmpty())
         message.text = text;
     else
-        message.text = u"The video list could not be read."_s;
+        message.text =
+            QCoreApplication::translate("FailureCause", "The video list could not be read.");
     return message;
 }
 

@@ -40,7 +40,8 @@ fi
 
 [ "$(dpkg-deb -f "$deb" Package)" = kestrune ] || fail "package name"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 yt-dlp ffmpeg ca-certificates; do
+for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-translations-l10n yt-dlp ffmpeg \
+           ca-certificates; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 

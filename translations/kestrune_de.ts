@@ -1,0 +1,1004 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>CookiesDialog</name>
+    <message>
+        <source>Cookies</source>
+        <translation>Cookies</translation>
+    </message>
+    <message>
+        <source>When YouTube asks to sign in to confirm you are not a bot, or to confirm your age, yt-dlp can use the cookies of a browser in which you are signed in to YouTube. They are handed to yt-dlp privately: never on its command line, in its environment or in Kestrune&apos;s messages.</source>
+        <translation>Wenn YouTube verlangt, dass Sie sich anmelden, um zu bestätigen, dass Sie kein Bot sind, oder um Ihr Alter zu bestätigen, kann yt-dlp die Cookies eines Browsers verwenden, in dem Sie bei YouTube angemeldet sind. Sie werden yt-dlp vertraulich übergeben: nie auf seiner Befehlszeile, in seiner Umgebung oder in Meldungen von Kestrune.</translation>
+    </message>
+    <message>
+        <source>No cookies</source>
+        <translation>Keine Cookies</translation>
+    </message>
+    <message>
+        <source>A cookies file (Netscape format)</source>
+        <translation>Eine Cookie-Datei (Netscape-Format)</translation>
+    </message>
+    <message>
+        <source>The cookies of a browser</source>
+        <translation>Die Cookies eines Browsers</translation>
+    </message>
+    <message>
+        <source>Cookies file</source>
+        <translation>Cookie-Datei</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Durchsuchen…</translation>
+    </message>
+    <message>
+        <source>the default profile</source>
+        <translation>das Standardprofil</translation>
+    </message>
+    <message>
+        <source>Browser:</source>
+        <translation>Browser:</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>Profil:</translation>
+    </message>
+    <message>
+        <source>On Windows, Firefox is the reliable choice: Chrome and Edge lock their cookies while they run.</source>
+        <translation>Unter Windows ist Firefox die zuverlässige Wahl: Chrome und Edge sperren ihre Cookies, solange sie laufen.</translation>
+    </message>
+</context>
+<context>
+    <name>CustomDialog</name>
+    <message>
+        <source>Show Details...</source>
+        <translation>Details anzeigen...</translation>
+    </message>
+    <message>
+        <source>Hide Details...</source>
+        <translation>Details ausblenden...</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadListModel</name>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>%1 downloading · %2 queued · %3 done · %4 failed</source>
+        <translation>%1 laden herunter · %2 in der Warteschlange · %3 fertig · %4 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source> · %1 paused</source>
+        <translation> · %1 angehalten</translation>
+    </message>
+    <message>
+        <source> · %1 cancelled</source>
+        <translation> · %1 abgebrochen</translation>
+    </message>
+    <message>
+        <source>1 download finished</source>
+        <translation>1 Download abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1 downloads finished</source>
+        <translation>%1 Downloads abgeschlossen</translation>
+    </message>
+    <message>
+        <source>, %1 failed</source>
+        <translation>, %1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>, %1 cancelled</source>
+        <translation>, %1 abgebrochen</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadThread</name>
+    <message>
+        <source>yt-dlp reported success, but no finished file is in the download folder.</source>
+        <translation>yt-dlp meldete Erfolg, aber im Download-Ordner liegt keine fertige Datei.</translation>
+    </message>
+    <message>
+        <source>The download stopped with an unexpected error.</source>
+        <translation>Der Download brach mit einem unerwarteten Fehler ab.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsView</name>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Move to top</source>
+        <translation>Ganz nach oben</translation>
+    </message>
+    <message>
+        <source>Move to bottom</source>
+        <translation>Ganz nach unten</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Remove from list</source>
+        <translation>Aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Pause All</source>
+        <translation>Alle anhalten</translation>
+    </message>
+    <message>
+        <source>Resume All</source>
+        <translation>Alle fortsetzen</translation>
+    </message>
+    <message>
+        <source>At once:</source>
+        <translation>Gleichzeitig:</translation>
+    </message>
+    <message>
+        <source>How many videos download at the same time.</source>
+        <translation>Wie viele Videos gleichzeitig heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>Wait between videos:</source>
+        <translation>Pause zwischen Videos:</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Immer</translation>
+    </message>
+    <message>
+        <source>No wait</source>
+        <translation>Keine Pause</translation>
+    </message>
+    <message>
+        <source>YouTube limits how many videos one computer may fetch in an hour. Waiting 10 to 20 seconds between videos, as yt-dlp&apos;s own &quot;sleep&quot; preset does, gets a whole channel through. Automatic waits only when more than 5 videos are queued.</source>
+        <translation>YouTube begrenzt, wie viele Videos ein Computer pro Stunde abrufen darf. Mit 10 bis 20 Sekunden Pause zwischen den Videos, wie bei yt-dlps eigener Vorgabe „sleep“, kommt ein ganzer Kanal durch. „Automatisch“ wartet nur, wenn mehr als 5 Videos in der Warteschlange sind.</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Beide behalten</translation>
+    </message>
+</context>
+<context>
+    <name>FailureCause</name>
+    <message>
+        <source>The video is private, has been removed, or is only for the channel&apos;s members.</source>
+        <translation>Das Video ist privat, wurde entfernt oder ist nur für Mitglieder des Kanals.</translation>
+    </message>
+    <message>
+        <source>The site asks to sign in or to confirm that you are not a bot. yt-dlp can pass this check with your browser&apos;s cookies (its --cookies-from-browser option).</source>
+        <translation>Die Website verlangt eine Anmeldung oder die Bestätigung, dass Sie kein Bot sind. yt-dlp kann diese Prüfung mit den Cookies Ihres Browsers bestehen (seine Option --cookies-from-browser).</translation>
+    </message>
+    <message>
+        <source>The site could not be reached. Check the internet connection.</source>
+        <translation>Die Website ist nicht erreichbar. Prüfen Sie die Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>The site is limiting requests for now; try again later.</source>
+        <translation>Die Website begrenzt derzeit die Anfragen; versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The site refused the download (HTTP 403 Forbidden).</source>
+        <translation>Die Website hat den Download verweigert (HTTP 403 Forbidden).</translation>
+    </message>
+    <message>
+        <source>The site had a server error; try again later.</source>
+        <translation>Auf der Website trat ein Serverfehler auf; versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: the download folder may have been removed, or another program may be using the file.</source>
+        <translation>Die Datei konnte nicht geschrieben werden: Der Download-Ordner wurde vielleicht entfernt, oder ein anderes Programm verwendet die Datei.</translation>
+    </message>
+    <message>
+        <source>yt-dlp could not read the site&apos;s answer; it is probably out of date. Update yt-dlp and try again.</source>
+        <translation>yt-dlp konnte die Antwort der Website nicht lesen; es ist wahrscheinlich veraltet. Aktualisieren Sie yt-dlp und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>yt-dlp stopped answering and was ended.</source>
+        <translation>yt-dlp antwortete nicht mehr und wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The URL is incorrect or unreachable.</source>
+        <translation>Die URL ist falsch oder nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The video list could not be read.</source>
+        <translation>Die Videoliste konnte nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>FileActions</name>
+    <message>
+        <source>The file is not in the download folder any more.</source>
+        <translation>Die Datei ist nicht mehr im Download-Ordner.</translation>
+    </message>
+    <message>
+        <source>No program is set up to open %1.</source>
+        <translation>Kein Programm ist zum Öffnen von %1 eingerichtet.</translation>
+    </message>
+    <message>
+        <source>No program is set up to show the folder %1.</source>
+        <translation>Kein Programm ist zum Anzeigen des Ordners %1 eingerichtet.</translation>
+    </message>
+</context>
+<context>
+    <name>GetListThread</name>
+    <message>
+        <source>Please check your URL</source>
+        <translation>Bitte prüfen Sie Ihre URL</translation>
+    </message>
+    <message>
+        <source>The video list could not be read.</source>
+        <translation>Die Videoliste konnte nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Kestrune</source>
+        <translation>Kestrune</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;YouTube video, playlist or channel URL&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL eines YouTube-Videos, einer Playlist oder eines Kanals&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>The address of a YouTube video, playlist or channel, or an 11-character video identifier</source>
+        <translation>Die Adresse eines YouTube-Videos, einer Playlist oder eines Kanals, oder eine 11-stellige Video-ID</translation>
+    </message>
+    <message>
+        <source>YouTube video, playlist or channel URL</source>
+        <translation>URL eines YouTube-Videos, einer Playlist oder eines Kanals</translation>
+    </message>
+    <message>
+        <source>Fetch</source>
+        <translation>Abrufen</translation>
+    </message>
+    <message>
+        <source>Stop the fetch in progress</source>
+        <translation>Den laufenden Abruf beenden</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Fetching the list</source>
+        <translation>Liste wird abgerufen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Tools…</source>
+        <translation>Werkzeuge…</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Fetching</source>
+        <translation>Abruf läuft</translation>
+    </message>
+    <message>
+        <source>URL error</source>
+        <translation>URL-Fehler</translation>
+    </message>
+    <message>
+        <source>Please check your URL</source>
+        <translation>Bitte prüfen Sie Ihre URL</translation>
+    </message>
+    <message>
+        <source>Fetch stopped.</source>
+        <translation>Abruf beendet.</translation>
+    </message>
+    <message>
+        <source>Listing stopped after %1 videos</source>
+        <translation>Auflistung nach %1 Videos beendet</translation>
+    </message>
+    <message>
+        <source>; %1 unavailable video left out</source>
+        <translation>; %1 nicht verfügbares Video ausgelassen</translation>
+    </message>
+    <message>
+        <source>; %1 unavailable videos left out</source>
+        <translation>; %1 nicht verfügbare Videos ausgelassen</translation>
+    </message>
+    <message>
+        <source>Listing…</source>
+        <translation>Auflistung…</translation>
+    </message>
+    <message>
+        <source>Listing… %1 videos</source>
+        <translation>Auflistung… %1 Videos</translation>
+    </message>
+    <message>
+        <source>%1 unavailable video left out</source>
+        <translation>%1 nicht verfügbares Video ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 unavailable videos left out</source>
+        <translation>%1 nicht verfügbare Videos ausgelassen</translation>
+    </message>
+    <message>
+        <source>No videos found at this address.</source>
+        <translation>Unter dieser Adresse wurden keine Videos gefunden.</translation>
+    </message>
+    <message>
+        <source>No new videos in %1.</source>
+        <translation>Keine neuen Videos in %1.</translation>
+    </message>
+    <message>
+        <source>1 new video in %1.</source>
+        <translation>1 neues Video in %1.</translation>
+    </message>
+    <message>
+        <source>%1 new videos in %2.</source>
+        <translation>%1 neue Videos in %2.</translation>
+    </message>
+    <message>
+        <source> A playlist&apos;s order is not known, so it was listed whole.</source>
+        <translation> Die Reihenfolge einer Playlist ist nicht bekannt, daher wurde sie vollständig aufgelistet.</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>Downloads (%1)</source>
+        <translation>Downloads (%1)</translation>
+    </message>
+    <message>
+        <source>&amp;Cookies…</source>
+        <translation>&amp;Cookies…</translation>
+    </message>
+    <message>
+        <source>Sources</source>
+        <translation>Quellen</translation>
+    </message>
+    <message>
+        <source>YouTube is limiting the downloads of this computer for a while. The queue waits and goes on by itself in %1; no video is marked failed for it.</source>
+        <translation>YouTube begrenzt die Downloads dieses Computers für eine Weile. Die Warteschlange wartet und läuft in %1 von selbst weiter; kein Video wird deshalb als fehlgeschlagen markiert.</translation>
+    </message>
+    <message>
+        <source>YouTube asks to sign in (&quot;%1&quot;). Give yt-dlp the cookies of a browser in which you are signed in to YouTube, then resume the queue.</source>
+        <translation>YouTube verlangt eine Anmeldung („%1“). Geben Sie yt-dlp die Cookies eines Browsers, in dem Sie bei YouTube angemeldet sind, und setzen Sie dann die Warteschlange fort.</translation>
+    </message>
+    <message>
+        <source>Cookies…</source>
+        <translation>Cookies…</translation>
+    </message>
+    <message>
+        <source>Resume Now</source>
+        <translation>Jetzt fortsetzen</translation>
+    </message>
+    <message>
+        <source>1 download was not finished.</source>
+        <translation>1 Download wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>%1 downloads were not finished.</source>
+        <translation>%1 Downloads wurden nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>The unfinished downloads wait in the Downloads tab.</source>
+        <translation>Die unvollständigen Downloads warten im Reiter „Downloads“.</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Vergessen</translation>
+    </message>
+    <message>
+        <source>Missing programs</source>
+        <translation>Fehlende Programme</translation>
+    </message>
+    <message>
+        <source>Missing program</source>
+        <translation>Fehlendes Programm</translation>
+    </message>
+    <message>
+        <source>Hide this notice</source>
+        <translation>Diesen Hinweis ausblenden</translation>
+    </message>
+    <message>
+        <source>Settings saved.</source>
+        <translation>Einstellungen gespeichert.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Download Again</source>
+        <translation>Erneut herunterladen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Looking for yt-dlp, the JavaScript runtime and FFmpeg…</source>
+        <translation>Suche nach yt-dlp, der JavaScript-Laufzeitumgebung und FFmpeg…</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Beide behalten</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+</context>
+<context>
+    <name>NoticeBar</name>
+    <message>
+        <source>Hide this notice</source>
+        <translation>Diesen Hinweis ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressText</name>
+    <message>
+        <source>%1 left</source>
+        <translation>noch %1</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Preferred video quality:</source>
+        <translation>Bevorzugte Videoqualität:</translation>
+    </message>
+    <message>
+        <source>144p</source>
+        <translation>144p</translation>
+    </message>
+    <message>
+        <source>240p</source>
+        <translation>240p</translation>
+    </message>
+    <message>
+        <source>360p</source>
+        <translation>360p</translation>
+    </message>
+    <message>
+        <source>480p</source>
+        <translation>480p</translation>
+    </message>
+    <message>
+        <source>720p (HD)</source>
+        <translation>720p (HD)</translation>
+    </message>
+    <message>
+        <source>1080p (Full HD)</source>
+        <translation>1080p (Full HD)</translation>
+    </message>
+    <message>
+        <source>1440p (2K)</source>
+        <translation>1440p (2K)</translation>
+    </message>
+    <message>
+        <source>2160p (4K)</source>
+        <translation>2160p (4K)</translation>
+    </message>
+    <message>
+        <source>Best available</source>
+        <translation>Beste verfügbare</translation>
+    </message>
+    <message>
+        <source>Preferred video format:</source>
+        <translation>Bevorzugtes Videoformat:</translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <translation>Beliebig</translation>
+    </message>
+    <message>
+        <source>mp4</source>
+        <translation>mp4</translation>
+    </message>
+    <message>
+        <source>webm</source>
+        <translation>webm</translation>
+    </message>
+    <message>
+        <source>avi</source>
+        <translation>avi</translation>
+    </message>
+    <message>
+        <source>mov</source>
+        <translation>mov</translation>
+    </message>
+    <message>
+        <source>mkv</source>
+        <translation>mkv</translation>
+    </message>
+    <message>
+        <source>flv</source>
+        <translation>flv</translation>
+    </message>
+    <message>
+        <source>3gp</source>
+        <translation>3gp</translation>
+    </message>
+    <message>
+        <source>Preferred audio quality:</source>
+        <translation>Bevorzugte Audioqualität:</translation>
+    </message>
+    <message>
+        <source>32 kbps</source>
+        <translation>32 kbps</translation>
+    </message>
+    <message>
+        <source>64 kbps</source>
+        <translation>64 kbps</translation>
+    </message>
+    <message>
+        <source>128 kbps</source>
+        <translation>128 kbps</translation>
+    </message>
+    <message>
+        <source>160 kbps</source>
+        <translation>160 kbps</translation>
+    </message>
+    <message>
+        <source>192 kbps</source>
+        <translation>192 kbps</translation>
+    </message>
+    <message>
+        <source>256 kbps</source>
+        <translation>256 kbps</translation>
+    </message>
+    <message>
+        <source>320 kbps</source>
+        <translation>320 kbps</translation>
+    </message>
+    <message>
+        <source>Preferred audio format:</source>
+        <translation>Bevorzugtes Audioformat:</translation>
+    </message>
+    <message>
+        <source>mp3</source>
+        <translation>mp3</translation>
+    </message>
+    <message>
+        <source>ogg / oga [Vorbis]</source>
+        <translation>ogg / oga [Vorbis]</translation>
+    </message>
+    <message>
+        <source>m4a</source>
+        <translation>m4a</translation>
+    </message>
+    <message>
+        <source>aac</source>
+        <translation>aac</translation>
+    </message>
+    <message>
+        <source>opus</source>
+        <translation>opus</translation>
+    </message>
+    <message>
+        <source>flac</source>
+        <translation>flac</translation>
+    </message>
+    <message>
+        <source>wav</source>
+        <translation>wav</translation>
+    </message>
+    <message>
+        <source>SOCKS / proxy:</source>
+        <translation>SOCKS / Proxy:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>HTTPS</source>
+        <translation>HTTPS</translation>
+    </message>
+    <message>
+        <source>SOCKS4</source>
+        <translation>SOCKS4</translation>
+    </message>
+    <message>
+        <source>SOCKS5</source>
+        <translation>SOCKS5</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Save downloads to:</source>
+        <translation>Downloads speichern in:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Durchsuchen</translation>
+    </message>
+    <message>
+        <source>Only the associated audio tracks</source>
+        <translation>Nur die zugehörigen Tonspuren</translation>
+    </message>
+    <message>
+        <source>(Entire videos may be downloaded, then</source>
+        <translation>(Eventuell werden ganze Videos heruntergeladen,</translation>
+    </message>
+    <message>
+        <source>audio would be extracted and the videos</source>
+        <translation>dann wird der Ton herausgelöst und die Videos</translation>
+    </message>
+    <message>
+        <source>will be deleted.)</source>
+        <translation>werden gelöscht.)</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Select Directory</source>
+        <translation>Ordner auswählen</translation>
+    </message>
+    <message>
+        <source>Save downloads to: the folder &quot;%1&quot; cannot be created or written to. Choose another folder.</source>
+        <translation>Downloads speichern in: Der Ordner „%1“ kann nicht angelegt oder beschrieben werden. Wählen Sie einen anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>Server: a proxy of type %1 needs a server. Enter one, or choose &quot;%2&quot;.</source>
+        <translation>Server: Ein Proxy vom Typ %1 braucht einen Server. Geben Sie einen ein oder wählen Sie „%2“.</translation>
+    </message>
+    <message>
+        <source>Server: &quot;%1&quot; holds a space; a server name or address has none.</source>
+        <translation>Server: „%1“ enthält ein Leerzeichen; ein Servername oder eine Adresse hat keines.</translation>
+    </message>
+    <message>
+        <source>Port: &quot;%1&quot; is not a port; enter a number from 1 to 65535.</source>
+        <translation>Port: „%1“ ist kein Port; geben Sie eine Zahl von 1 bis 65535 ein.</translation>
+    </message>
+    <message>
+        <source>Settings error</source>
+        <translation>Fehler in den Einstellungen</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SourceListModel</name>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Last listed</source>
+        <translation>Zuletzt aufgelistet</translation>
+    </message>
+</context>
+<context>
+    <name>SourcesView</name>
+    <message>
+        <source>Sources</source>
+        <translation>Quellen</translation>
+    </message>
+    <message>
+        <source>Check for New Videos</source>
+        <translation>Nach neuen Videos suchen</translation>
+    </message>
+    <message>
+        <source>Lists only the videos the selected sources have added since they were last listed, and ticks them.</source>
+        <translation>Listet nur die Videos auf, die die ausgewählten Quellen seit der letzten Auflistung hinzugefügt haben, und hakt sie an.</translation>
+    </message>
+    <message>
+        <source>Check All</source>
+        <translation>Alle prüfen</translation>
+    </message>
+    <message>
+        <source>Download new videos at once</source>
+        <translation>Neue Videos sofort herunterladen</translation>
+    </message>
+    <message>
+        <source>Check all every</source>
+        <translation>Alle prüfen alle</translation>
+    </message>
+    <message>
+        <source> h</source>
+        <translation> h</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nie</translation>
+    </message>
+    <message>
+        <source>Hours between automatic checks</source>
+        <translation>Stunden zwischen automatischen Prüfungen</translation>
+    </message>
+    <message>
+        <source>While Kestrune runs, every source is checked this often.</source>
+        <translation>Solange Kestrune läuft, wird jede Quelle in diesem Abstand geprüft.</translation>
+    </message>
+    <message>
+        <source>Fetch All Videos</source>
+        <translation>Alle Videos abrufen</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Vergessen</translation>
+    </message>
+</context>
+<context>
+    <name>ToolsDialog</name>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>unknown version</source>
+        <translation>unbekannte Version</translation>
+    </message>
+    <message>
+        <source>JavaScript runtime</source>
+        <translation>JavaScript-Laufzeit</translation>
+    </message>
+    <message>
+        <source>%1: not found</source>
+        <translation>%1: nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Kestrune downloads with yt-dlp, which needs a JavaScript runtime (Deno) for YouTube and FFmpeg to extract audio. Install or update yt-dlp and Deno here from their official releases; each download is checked against the release&apos;s SHA-256 checksum.</source>
+        <translation>Kestrune lädt mit yt-dlp herunter, das für YouTube eine JavaScript-Laufzeit (Deno) und zum Herauslösen des Tons FFmpeg braucht. Installieren oder aktualisieren Sie yt-dlp und Deno hier aus ihren offiziellen Veröffentlichungen; jeder Download wird mit der SHA-256-Prüfsumme der Veröffentlichung verglichen.</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>Werkzeug</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1 is installed in %2.</source>
+        <translation>%1 ist in %2 installiert.</translation>
+    </message>
+    <message>
+        <source>looking…</source>
+        <translation>wird gesucht…</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Install Deno</source>
+        <translation>Deno installieren</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Installieren</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSource</name>
+    <message>
+        <source>The URL is incorrect or unreachable.</source>
+        <translation>Die URL ist falsch oder nicht erreichbar.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoTableModel</name>
+    <message>
+        <source>Complete</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <translation>In der Warteschlange</translation>
+    </message>
+    <message>
+        <source>Starting</source>
+        <translation>Startet</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Download?</source>
+        <translation>Herunterladen?</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>The file is in the download folder.</source>
+        <translation>Die Datei liegt im Download-Ordner.</translation>
+    </message>
+    <message>
+        <source>Downloaded before: the folder&apos;s archive.txt lists this video, though no file has its name now.</source>
+        <translation>Schon früher heruntergeladen: archive.txt des Ordners führt dieses Video, auch wenn jetzt keine Datei seinen Namen trägt.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::DownloadManager</name>
+    <message>
+        <source>rate limited, resuming in %1</source>
+        <translation>begrenzt, weiter in %1</translation>
+    </message>
+    <message>
+        <source>waiting for sign-in</source>
+        <translation>wartet auf Anmeldung</translation>
+    </message>
+    <message>
+        <source>next in %1</source>
+        <translation>nächstes in %1</translation>
+    </message>
+    <message>
+        <source>Retrying in %1</source>
+        <translation>Neuer Versuch in %1</translation>
+    </message>
+    <message>
+        <source>Waiting: rate limited</source>
+        <translation>Wartet: begrenzt</translation>
+    </message>
+    <message>
+        <source>Waiting: sign-in needed</source>
+        <translation>Wartet: Anmeldung nötig</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,1004 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>CookiesDialog</name>
+    <message>
+        <source>Cookies</source>
+        <translation>Cookies</translation>
+    </message>
+    <message>
+        <source>When YouTube asks to sign in to confirm you are not a bot, or to confirm your age, yt-dlp can use the cookies of a browser in which you are signed in to YouTube. They are handed to yt-dlp privately: never on its command line, in its environment or in Kestrune&apos;s messages.</source>
+        <translation>Quand YouTube demande de vous connecter pour confirmer que vous n&apos;êtes pas un robot, ou pour confirmer votre âge, yt-dlp peut utiliser les cookies d&apos;un navigateur dans lequel vous êtes connecté à YouTube. Ils sont transmis à yt-dlp de façon confidentielle&#xa0;: jamais sur sa ligne de commande, dans son environnement ni dans les messages de Kestrune.</translation>
+    </message>
+    <message>
+        <source>No cookies</source>
+        <translation>Aucun cookie</translation>
+    </message>
+    <message>
+        <source>A cookies file (Netscape format)</source>
+        <translation>Un fichier de cookies (format Netscape)</translation>
+    </message>
+    <message>
+        <source>The cookies of a browser</source>
+        <translation>Les cookies d&apos;un navigateur</translation>
+    </message>
+    <message>
+        <source>Cookies file</source>
+        <translation>Fichier de cookies</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Parcourir…</translation>
+    </message>
+    <message>
+        <source>the default profile</source>
+        <translation>le profil par défaut</translation>
+    </message>
+    <message>
+        <source>Browser:</source>
+        <translation>Navigateur&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>Profil&#xa0;:</translation>
+    </message>
+    <message>
+        <source>On Windows, Firefox is the reliable choice: Chrome and Edge lock their cookies while they run.</source>
+        <translation>Sous Windows, Firefox est le choix sûr&#xa0;: Chrome et Edge verrouillent leurs cookies tant qu&apos;ils sont ouverts.</translation>
+    </message>
+</context>
+<context>
+    <name>CustomDialog</name>
+    <message>
+        <source>Show Details...</source>
+        <translation>Afficher les détails...</translation>
+    </message>
+    <message>
+        <source>Hide Details...</source>
+        <translation>Masquer les détails...</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadListModel</name>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>%1 downloading · %2 queued · %3 done · %4 failed</source>
+        <translation>%1 en téléchargement · %2 en attente · %3 terminés · %4 en échec</translation>
+    </message>
+    <message>
+        <source> · %1 paused</source>
+        <translation> · %1 en pause</translation>
+    </message>
+    <message>
+        <source> · %1 cancelled</source>
+        <translation> · %1 annulés</translation>
+    </message>
+    <message>
+        <source>1 download finished</source>
+        <translation>1 téléchargement terminé</translation>
+    </message>
+    <message>
+        <source>%1 downloads finished</source>
+        <translation>%1 téléchargements terminés</translation>
+    </message>
+    <message>
+        <source>, %1 failed</source>
+        <translation>, %1 en échec</translation>
+    </message>
+    <message>
+        <source>, %1 cancelled</source>
+        <translation>, %1 annulés</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadThread</name>
+    <message>
+        <source>yt-dlp reported success, but no finished file is in the download folder.</source>
+        <translation>yt-dlp a signalé un succès, mais aucun fichier terminé ne se trouve dans le dossier de téléchargement.</translation>
+    </message>
+    <message>
+        <source>The download stopped with an unexpected error.</source>
+        <translation>Le téléchargement s&apos;est arrêté sur une erreur inattendue.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsView</name>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>Move to top</source>
+        <translation>Placer en tête</translation>
+    </message>
+    <message>
+        <source>Move to bottom</source>
+        <translation>Placer en fin</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Ouvrir le fichier</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Remove from list</source>
+        <translation>Retirer de la liste</translation>
+    </message>
+    <message>
+        <source>Pause All</source>
+        <translation>Tout mettre en pause</translation>
+    </message>
+    <message>
+        <source>Resume All</source>
+        <translation>Tout reprendre</translation>
+    </message>
+    <message>
+        <source>At once:</source>
+        <translation>En même temps&#xa0;:</translation>
+    </message>
+    <message>
+        <source>How many videos download at the same time.</source>
+        <translation>Combien de vidéos sont téléchargées en même temps.</translation>
+    </message>
+    <message>
+        <source>Wait between videos:</source>
+        <translation>Attente entre les vidéos&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Toujours</translation>
+    </message>
+    <message>
+        <source>No wait</source>
+        <translation>Sans attente</translation>
+    </message>
+    <message>
+        <source>YouTube limits how many videos one computer may fetch in an hour. Waiting 10 to 20 seconds between videos, as yt-dlp&apos;s own &quot;sleep&quot; preset does, gets a whole channel through. Automatic waits only when more than 5 videos are queued.</source>
+        <translation>YouTube limite le nombre de vidéos qu&apos;un ordinateur peut récupérer en une heure. Attendre 10 à 20 secondes entre les vidéos, comme le fait le préréglage «&#xa0;sleep&#xa0;» de yt-dlp, permet de récupérer une chaîne entière. «&#xa0;Automatique&#xa0;» n&apos;attend que si plus de 5 vidéos sont en attente.</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Garder les deux</translation>
+    </message>
+</context>
+<context>
+    <name>FailureCause</name>
+    <message>
+        <source>The video is private, has been removed, or is only for the channel&apos;s members.</source>
+        <translation>La vidéo est privée, a été supprimée ou est réservée aux membres de la chaîne.</translation>
+    </message>
+    <message>
+        <source>The site asks to sign in or to confirm that you are not a bot. yt-dlp can pass this check with your browser&apos;s cookies (its --cookies-from-browser option).</source>
+        <translation>Le site demande de vous connecter ou de confirmer que vous n&apos;êtes pas un robot. yt-dlp peut passer ce contrôle avec les cookies de votre navigateur (son option --cookies-from-browser).</translation>
+    </message>
+    <message>
+        <source>The site could not be reached. Check the internet connection.</source>
+        <translation>Le site est injoignable. Vérifiez la connexion à Internet.</translation>
+    </message>
+    <message>
+        <source>The site is limiting requests for now; try again later.</source>
+        <translation>Le site limite les requêtes pour le moment&#xa0;; réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The site refused the download (HTTP 403 Forbidden).</source>
+        <translation>Le site a refusé le téléchargement (HTTP 403 Forbidden).</translation>
+    </message>
+    <message>
+        <source>The site had a server error; try again later.</source>
+        <translation>Le site a eu une erreur de serveur&#xa0;; réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: the download folder may have been removed, or another program may be using the file.</source>
+        <translation>Le fichier n&apos;a pas pu être écrit&#xa0;: le dossier de téléchargement a peut-être été supprimé, ou un autre programme utilise le fichier.</translation>
+    </message>
+    <message>
+        <source>yt-dlp could not read the site&apos;s answer; it is probably out of date. Update yt-dlp and try again.</source>
+        <translation>yt-dlp n&apos;a pas pu lire la réponse du site&#xa0;; il est probablement obsolète. Mettez yt-dlp à jour et réessayez.</translation>
+    </message>
+    <message>
+        <source>yt-dlp stopped answering and was ended.</source>
+        <translation>yt-dlp ne répondait plus et a été arrêté.</translation>
+    </message>
+    <message>
+        <source>The URL is incorrect or unreachable.</source>
+        <translation>L&apos;URL est incorrecte ou injoignable.</translation>
+    </message>
+    <message>
+        <source>The video list could not be read.</source>
+        <translation>La liste des vidéos n&apos;a pas pu être lue.</translation>
+    </message>
+</context>
+<context>
+    <name>FileActions</name>
+    <message>
+        <source>The file is not in the download folder any more.</source>
+        <translation>Le fichier n&apos;est plus dans le dossier de téléchargement.</translation>
+    </message>
+    <message>
+        <source>No program is set up to open %1.</source>
+        <translation>Aucun programme n&apos;est configuré pour ouvrir %1.</translation>
+    </message>
+    <message>
+        <source>No program is set up to show the folder %1.</source>
+        <translation>Aucun programme n&apos;est configuré pour afficher le dossier %1.</translation>
+    </message>
+</context>
+<context>
+    <name>GetListThread</name>
+    <message>
+        <source>Please check your URL</source>
+        <translation>Veuillez vérifier votre URL</translation>
+    </message>
+    <message>
+        <source>The video list could not be read.</source>
+        <translation>La liste des vidéos n&apos;a pas pu être lue.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Kestrune</source>
+        <translation>Kestrune</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;YouTube video, playlist or channel URL&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL d&apos;une vidéo, d&apos;une playlist ou d&apos;une chaîne YouTube&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>The address of a YouTube video, playlist or channel, or an 11-character video identifier</source>
+        <translation>L&apos;adresse d&apos;une vidéo, d&apos;une playlist ou d&apos;une chaîne YouTube, ou l&apos;identifiant de 11 caractères d&apos;une vidéo</translation>
+    </message>
+    <message>
+        <source>YouTube video, playlist or channel URL</source>
+        <translation>URL d&apos;une vidéo, d&apos;une playlist ou d&apos;une chaîne YouTube</translation>
+    </message>
+    <message>
+        <source>Fetch</source>
+        <translation>Récupérer</translation>
+    </message>
+    <message>
+        <source>Stop the fetch in progress</source>
+        <translation>Arrêter la récupération en cours</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Fetching the list</source>
+        <translation>Récupération de la liste</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Paramètres</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Tools…</source>
+        <translation>Outils…</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Vidéos</translation>
+    </message>
+    <message>
+        <source>Fetching</source>
+        <translation>Récupération en cours</translation>
+    </message>
+    <message>
+        <source>URL error</source>
+        <translation>Erreur d&apos;URL</translation>
+    </message>
+    <message>
+        <source>Please check your URL</source>
+        <translation>Veuillez vérifier votre URL</translation>
+    </message>
+    <message>
+        <source>Fetch stopped.</source>
+        <translation>Récupération arrêtée.</translation>
+    </message>
+    <message>
+        <source>Listing stopped after %1 videos</source>
+        <translation>Liste arrêtée après %1 vidéos</translation>
+    </message>
+    <message>
+        <source>; %1 unavailable video left out</source>
+        <translation>&#xa0;; %1 vidéo indisponible ignorée</translation>
+    </message>
+    <message>
+        <source>; %1 unavailable videos left out</source>
+        <translation>&#xa0;; %1 vidéos indisponibles ignorées</translation>
+    </message>
+    <message>
+        <source>Listing…</source>
+        <translation>Liste en cours…</translation>
+    </message>
+    <message>
+        <source>Listing… %1 videos</source>
+        <translation>Liste en cours… %1 vidéos</translation>
+    </message>
+    <message>
+        <source>%1 unavailable video left out</source>
+        <translation>%1 vidéo indisponible ignorée</translation>
+    </message>
+    <message>
+        <source>%1 unavailable videos left out</source>
+        <translation>%1 vidéos indisponibles ignorées</translation>
+    </message>
+    <message>
+        <source>No videos found at this address.</source>
+        <translation>Aucune vidéo trouvée à cette adresse.</translation>
+    </message>
+    <message>
+        <source>No new videos in %1.</source>
+        <translation>Aucune nouvelle vidéo dans %1.</translation>
+    </message>
+    <message>
+        <source>1 new video in %1.</source>
+        <translation>1 nouvelle vidéo dans %1.</translation>
+    </message>
+    <message>
+        <source>%1 new videos in %2.</source>
+        <translation>%1 nouvelles vidéos dans %2.</translation>
+    </message>
+    <message>
+        <source> A playlist&apos;s order is not known, so it was listed whole.</source>
+        <translation> L&apos;ordre d&apos;une playlist n&apos;est pas connu, elle a donc été listée en entier.</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
+    </message>
+    <message>
+        <source>Downloads (%1)</source>
+        <translation>Téléchargements (%1)</translation>
+    </message>
+    <message>
+        <source>&amp;Cookies…</source>
+        <translation>&amp;Cookies…</translation>
+    </message>
+    <message>
+        <source>Sources</source>
+        <translation>Sources</translation>
+    </message>
+    <message>
+        <source>YouTube is limiting the downloads of this computer for a while. The queue waits and goes on by itself in %1; no video is marked failed for it.</source>
+        <translation>YouTube limite pour un moment les téléchargements de cet ordinateur. La file attend et reprendra d&apos;elle-même dans %1&#xa0;; aucune vidéo n&apos;est marquée en échec pour autant.</translation>
+    </message>
+    <message>
+        <source>YouTube asks to sign in (&quot;%1&quot;). Give yt-dlp the cookies of a browser in which you are signed in to YouTube, then resume the queue.</source>
+        <translation>YouTube demande de vous connecter («&#xa0;%1&#xa0;»). Donnez à yt-dlp les cookies d&apos;un navigateur dans lequel vous êtes connecté à YouTube, puis reprenez la file.</translation>
+    </message>
+    <message>
+        <source>Cookies…</source>
+        <translation>Cookies…</translation>
+    </message>
+    <message>
+        <source>Resume Now</source>
+        <translation>Reprendre maintenant</translation>
+    </message>
+    <message>
+        <source>1 download was not finished.</source>
+        <translation>1 téléchargement n&apos;a pas été terminé.</translation>
+    </message>
+    <message>
+        <source>%1 downloads were not finished.</source>
+        <translation>%1 téléchargements n&apos;ont pas été terminés.</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Plus tard</translation>
+    </message>
+    <message>
+        <source>The unfinished downloads wait in the Downloads tab.</source>
+        <translation>Les téléchargements inachevés attendent dans l&apos;onglet «&#xa0;Téléchargements&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Oublier</translation>
+    </message>
+    <message>
+        <source>Missing programs</source>
+        <translation>Programmes manquants</translation>
+    </message>
+    <message>
+        <source>Missing program</source>
+        <translation>Programme manquant</translation>
+    </message>
+    <message>
+        <source>Hide this notice</source>
+        <translation>Masquer cet avis</translation>
+    </message>
+    <message>
+        <source>Settings saved.</source>
+        <translation>Paramètres enregistrés.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>Download Again</source>
+        <translation>Télécharger à nouveau</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Ouvrir le fichier</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Looking for yt-dlp, the JavaScript runtime and FFmpeg…</source>
+        <translation>Recherche de yt-dlp, de l&apos;environnement JavaScript et de FFmpeg…</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Garder les deux</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Lien</translation>
+    </message>
+</context>
+<context>
+    <name>NoticeBar</name>
+    <message>
+        <source>Hide this notice</source>
+        <translation>Masquer cet avis</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressText</name>
+    <message>
+        <source>%1 left</source>
+        <translation>encore %1</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Preferred video quality:</source>
+        <translation>Qualité vidéo préférée&#xa0;:</translation>
+    </message>
+    <message>
+        <source>144p</source>
+        <translation>144p</translation>
+    </message>
+    <message>
+        <source>240p</source>
+        <translation>240p</translation>
+    </message>
+    <message>
+        <source>360p</source>
+        <translation>360p</translation>
+    </message>
+    <message>
+        <source>480p</source>
+        <translation>480p</translation>
+    </message>
+    <message>
+        <source>720p (HD)</source>
+        <translation>720p (HD)</translation>
+    </message>
+    <message>
+        <source>1080p (Full HD)</source>
+        <translation>1080p (Full HD)</translation>
+    </message>
+    <message>
+        <source>1440p (2K)</source>
+        <translation>1440p (2K)</translation>
+    </message>
+    <message>
+        <source>2160p (4K)</source>
+        <translation>2160p (4K)</translation>
+    </message>
+    <message>
+        <source>Best available</source>
+        <translation>Meilleure disponible</translation>
+    </message>
+    <message>
+        <source>Preferred video format:</source>
+        <translation>Format vidéo préféré&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <translation>Indifférent</translation>
+    </message>
+    <message>
+        <source>mp4</source>
+        <translation>mp4</translation>
+    </message>
+    <message>
+        <source>webm</source>
+        <translation>webm</translation>
+    </message>
+    <message>
+        <source>avi</source>
+        <translation>avi</translation>
+    </message>
+    <message>
+        <source>mov</source>
+        <translation>mov</translation>
+    </message>
+    <message>
+        <source>mkv</source>
+        <translation>mkv</translation>
+    </message>
+    <message>
+        <source>flv</source>
+        <translation>flv</translation>
+    </message>
+    <message>
+        <source>3gp</source>
+        <translation>3gp</translation>
+    </message>
+    <message>
+        <source>Preferred audio quality:</source>
+        <translation>Qualité audio préférée&#xa0;:</translation>
+    </message>
+    <message>
+        <source>32 kbps</source>
+        <translation>32 kbps</translation>
+    </message>
+    <message>
+        <source>64 kbps</source>
+        <translation>64 kbps</translation>
+    </message>
+    <message>
+        <source>128 kbps</source>
+        <translation>128 kbps</translation>
+    </message>
+    <message>
+        <source>160 kbps</source>
+        <translation>160 kbps</translation>
+    </message>
+    <message>
+        <source>192 kbps</source>
+        <translation>192 kbps</translation>
+    </message>
+    <message>
+        <source>256 kbps</source>
+        <translation>256 kbps</translation>
+    </message>
+    <message>
+        <source>320 kbps</source>
+        <translation>320 kbps</translation>
+    </message>
+    <message>
+        <source>Preferred audio format:</source>
+        <translation>Format audio préféré&#xa0;:</translation>
+    </message>
+    <message>
+        <source>mp3</source>
+        <translation>mp3</translation>
+    </message>
+    <message>
+        <source>ogg / oga [Vorbis]</source>
+        <translation>ogg / oga [Vorbis]</translation>
+    </message>
+    <message>
+        <source>m4a</source>
+        <translation>m4a</translation>
+    </message>
+    <message>
+        <source>aac</source>
+        <translation>aac</translation>
+    </message>
+    <message>
+        <source>opus</source>
+        <translation>opus</translation>
+    </message>
+    <message>
+        <source>flac</source>
+        <translation>flac</translation>
+    </message>
+    <message>
+        <source>wav</source>
+        <translation>wav</translation>
+    </message>
+    <message>
+        <source>SOCKS / proxy:</source>
+        <translation>SOCKS / proxy&#xa0;:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>HTTPS</source>
+        <translation>HTTPS</translation>
+    </message>
+    <message>
+        <source>SOCKS4</source>
+        <translation>SOCKS4</translation>
+    </message>
+    <message>
+        <source>SOCKS5</source>
+        <translation>SOCKS5</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Serveur&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Save downloads to:</source>
+        <translation>Enregistrer les téléchargements dans&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Parcourir</translation>
+    </message>
+    <message>
+        <source>Only the associated audio tracks</source>
+        <translation>Seulement les pistes audio associées</translation>
+    </message>
+    <message>
+        <source>(Entire videos may be downloaded, then</source>
+        <translation>(Des vidéos entières peuvent être téléchargées,</translation>
+    </message>
+    <message>
+        <source>audio would be extracted and the videos</source>
+        <translation>puis l&apos;audio en est extrait et les vidéos</translation>
+    </message>
+    <message>
+        <source>will be deleted.)</source>
+        <translation>sont supprimées.)</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Select Directory</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message>
+        <source>Save downloads to: the folder &quot;%1&quot; cannot be created or written to. Choose another folder.</source>
+        <translation>Enregistrer les téléchargements dans&#xa0;: le dossier «&#xa0;%1&#xa0;» ne peut être ni créé ni écrit. Choisissez un autre dossier.</translation>
+    </message>
+    <message>
+        <source>Server: a proxy of type %1 needs a server. Enter one, or choose &quot;%2&quot;.</source>
+        <translation>Serveur&#xa0;: un proxy de type %1 a besoin d&apos;un serveur. Saisissez-en un, ou choisissez «&#xa0;%2&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Server: &quot;%1&quot; holds a space; a server name or address has none.</source>
+        <translation>Serveur&#xa0;: «&#xa0;%1&#xa0;» contient une espace&#xa0;; un nom ou une adresse de serveur n&apos;en a pas.</translation>
+    </message>
+    <message>
+        <source>Port: &quot;%1&quot; is not a port; enter a number from 1 to 65535.</source>
+        <translation>Port&#xa0;: «&#xa0;%1&#xa0;» n&apos;est pas un port&#xa0;; saisissez un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>Settings error</source>
+        <translation>Erreur de paramètres</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>Les paramètres n&apos;ont pas pu être enregistrés dans %1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SourceListModel</name>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Vidéos</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouvelles</translation>
+    </message>
+    <message>
+        <source>Last listed</source>
+        <translation>Dernière liste</translation>
+    </message>
+</context>
+<context>
+    <name>SourcesView</name>
+    <message>
+        <source>Sources</source>
+        <translation>Sources</translation>
+    </message>
+    <message>
+        <source>Check for New Videos</source>
+        <translation>Chercher de nouvelles vidéos</translation>
+    </message>
+    <message>
+        <source>Lists only the videos the selected sources have added since they were last listed, and ticks them.</source>
+        <translation>Ne liste que les vidéos ajoutées par les sources choisies depuis leur dernière liste, et les coche.</translation>
+    </message>
+    <message>
+        <source>Check All</source>
+        <translation>Tout vérifier</translation>
+    </message>
+    <message>
+        <source>Download new videos at once</source>
+        <translation>Télécharger aussitôt les nouvelles vidéos</translation>
+    </message>
+    <message>
+        <source>Check all every</source>
+        <translation>Tout vérifier toutes les</translation>
+    </message>
+    <message>
+        <source> h</source>
+        <translation> h</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>jamais</translation>
+    </message>
+    <message>
+        <source>Hours between automatic checks</source>
+        <translation>Heures entre les vérifications automatiques</translation>
+    </message>
+    <message>
+        <source>While Kestrune runs, every source is checked this often.</source>
+        <translation>Tant que Kestrune tourne, chaque source est vérifiée à cet intervalle.</translation>
+    </message>
+    <message>
+        <source>Fetch All Videos</source>
+        <translation>Récupérer toutes les vidéos</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Oublier</translation>
+    </message>
+</context>
+<context>
+    <name>ToolsDialog</name>
+    <message>
+        <source>not found</source>
+        <translation>introuvable</translation>
+    </message>
+    <message>
+        <source>unknown version</source>
+        <translation>version inconnue</translation>
+    </message>
+    <message>
+        <source>JavaScript runtime</source>
+        <translation>Environnement JavaScript</translation>
+    </message>
+    <message>
+        <source>%1: not found</source>
+        <translation>%1&#xa0;: introuvable</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Outils</translation>
+    </message>
+    <message>
+        <source>Kestrune downloads with yt-dlp, which needs a JavaScript runtime (Deno) for YouTube and FFmpeg to extract audio. Install or update yt-dlp and Deno here from their official releases; each download is checked against the release&apos;s SHA-256 checksum.</source>
+        <translation>Kestrune télécharge avec yt-dlp, qui a besoin d&apos;un environnement JavaScript (Deno) pour YouTube et de FFmpeg pour extraire l&apos;audio. Installez ou mettez à jour yt-dlp et Deno ici depuis leurs versions officielles&#xa0;; chaque téléchargement est vérifié avec la somme SHA-256 de la version.</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>Outil</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Chemin</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>%1 is installed in %2.</source>
+        <translation>%1 est installé dans %2.</translation>
+    </message>
+    <message>
+        <source>looking…</source>
+        <translation>recherche…</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>Install Deno</source>
+        <translation>Installer Deno</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Installer</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSource</name>
+    <message>
+        <source>The URL is incorrect or unreachable.</source>
+        <translation>L&apos;URL est incorrecte ou injoignable.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoTableModel</name>
+    <message>
+        <source>Complete</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Starting</source>
+        <translation>Démarrage</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+    <message>
+        <source>Download?</source>
+        <translation>Télécharger&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Lien</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>The file is in the download folder.</source>
+        <translation>Le fichier est dans le dossier de téléchargement.</translation>
+    </message>
+    <message>
+        <source>Downloaded before: the folder&apos;s archive.txt lists this video, though no file has its name now.</source>
+        <translation>Déjà téléchargée&#xa0;: le fichier archive.txt du dossier mentionne cette vidéo, bien qu&apos;aucun fichier ne porte son nom aujourd&apos;hui.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::DownloadManager</name>
+    <message>
+        <source>rate limited, resuming in %1</source>
+        <translation>limité, reprise dans %1</translation>
+    </message>
+    <message>
+        <source>waiting for sign-in</source>
+        <translation>attente de connexion</translation>
+    </message>
+    <message>
+        <source>next in %1</source>
+        <translation>suivant dans %1</translation>
+    </message>
+    <message>
+        <source>Retrying in %1</source>
+        <translation>Nouvel essai dans %1</translation>
+    </message>
+    <message>
+        <source>Waiting: rate limited</source>
+        <translation>Attente&#xa0;: limité</translation>
+    </message>
+    <message>
+        <source>Waiting: sign-in needed</source>
+        <translation>Attente&#xa0;: connexion requise</translation>
+    </message>
+</context>
+</TS>
