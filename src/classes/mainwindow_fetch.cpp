@@ -22,6 +22,12 @@ namespace {
 
 const QString CHECK_URL = u"Please check your URL"_s;
 
+// Every batch of listed videos makes the view lay out all its rows again, so
+// batches grow with the table: one more millisecond of gathering for every so
+// many rows. However long the listing, its rows cost the window a bounded
+// share of its time, and a short listing still shows its first rows at once.
+constexpr int ROWS_PER_BATCH_MS = 200;
+
 } // namespace
 
 void MainWindow::show_vid_list() {
@@ -189,7 +195,7 @@ void MainWindow::take_listed_video(quint64 job, const VideoEntry &entry) {
     }
     listed_pending.append(entry);
     if (!listing_batch_timer.isActive())
-        listing_batch_timer.start(LISTING_BATCH_MS);
+        listing_batch_timer.start(LISTING_BATCH_MS + model->rowCount() / ROWS_PER_BATCH_MS);
 }
 
 void MainWindow::take_left_out_video(quint64 job) {
@@ -307,8 +313,9 @@ void MainWindow::remember_source(const VideoList &videos) {
     }
     if (videos.isEmpty())
         return;
+    // Written on the library's own thread; the Sources tab follows once it
+    // is in the file.
     library->remember_listing(fetch_address, kind, QString(), model->directory(), videos);
-    sources_view->refresh();
 }
 
 void MainWindow::fetch_address_now(const QString &address) {
@@ -363,9 +370,7 @@ void MainWindow::finish_check(bool listed_whole) {
     for (int row = 0; row < model->rowCount(); ++row)
         rows.append(row);
     model->set_ticks(rows, true);
-    library->add_seen(check.source.id, fresh);
-    library->set_new_count(check.source.id, int(fresh.size()));
-    sources_view->refresh();
+    library->add_seen(check.source.id, fresh, int(fresh.size()));
 
     const QString name = check.source.title.isEmpty() ? check.source.address : check.source.title;
     QString text = fresh.isEmpty()     ? u"No new videos in %1."_s.arg(name)
