@@ -159,8 +159,12 @@ int main(int argc, char *argv[]) {
     // The window's settings file goes into the temporary directory.
     qputenv("HOME", QFile::encodeName(dir.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"config"_s)));
-    const QString fakes =
-        QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(u"../tests/fakes"_s);
+    // Never the real engine: a run that cannot find the fake ends here.
+    const QString fakes = QStringLiteral(KESTRUNE_SOURCE_DIR "/tests/fakes");
+    if (!QFileInfo(fakes + u"/yt-dlp"_s).isExecutable()) {
+        std::printf("the fake yt-dlp is not in %s\n", qPrintable(fakes));
+        return 2;
+    }
     qputenv("PATH", QFile::encodeName(QDir::cleanPath(fakes)) + ':' + qgetenv("PATH"));
     const QString scenario = dir.filePath(u"scenario.json"_s);
     const QString log = dir.filePath(u"calls.log"_s);

@@ -141,7 +141,7 @@ protected:
             // The window's own commits and this writer take turns at the
             // file; each waits for the other's transaction.
             database.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
-            const bool open = database.open();
+            const QString unopened = database.open() ? QString() : database.lastError().text();
             QMutexLocker lock(&mutex_);
             for (;;) {
                 while (writes_.empty() && !stopping_)
@@ -152,8 +152,9 @@ protected:
                 writes_.pop_front();
                 busy_ = true;
                 lock.unlock();
-                const QString error =
-                    open ? write(database) : u"the library cannot be opened twice"_s;
+                const QString error = unopened.isNull()    ? write(database)
+                                      : unopened.isEmpty() ? u"the library cannot be opened"_s
+                                                           : unopened;
                 QMetaObject::invokeMethod(
                     store_,
                     [store = store_, error] {
