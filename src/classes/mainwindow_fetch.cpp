@@ -131,8 +131,11 @@ void MainWindow::start_list_worker(GetListThread *thread,
     get_list_thread = thread;
     const quint64 job = ++last_job;
     begin_listing(job);
-    connect(thread->source.get(), &VideoSource::videoListed, this,
-            [this, job](const VideoEntry &entry) { take_listed_video(job, entry); });
+    connect(thread->source.get(), &VideoSource::videosListed, this,
+            [this, job](const VideoList &entries) {
+                for (const VideoEntry &entry : entries)
+                    take_listed_video(job, entry);
+            });
     connect(thread->source.get(), &VideoSource::videoLeftOut, this,
             [this, job] { take_left_out_video(job); });
     // The last videos found go in, and the listing ends, before the list is

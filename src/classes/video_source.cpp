@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,8 +85,21 @@ QString VideoSource::get_channel_id(const QString &address) {
 }
 
 void VideoSource::list_video(const VideoEntry &entry) {
+    constexpr qint64 BATCH_MS = 20;
     video_titles_links.append(entry);
     Q_EMIT videoListed(entry);
+    listed_batch_.append(entry);
+    // A video found a while after the last hand-over goes at once; the
+    // others of a fast listing wait for the next one, or the end.
+    if (!batch_clock_.isValid() || batch_clock_.hasExpired(BATCH_MS))
+        hand_over_listed();
+}
+
+void VideoSource::hand_over_listed() {
+    batch_clock_.start();
+    if (listed_batch_.isEmpty())
+        return;
+    Q_EMIT videosListed(std::exchange(listed_batch_, {}));
 }
 
 VideoList VideoSource::get_all_videos_in_channel(const QString &channel_id) {
