@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <utility>
 
@@ -90,9 +91,20 @@ void VideoSource::list_video(const VideoEntry &entry) {
     Q_EMIT videoListed(entry);
     listed_batch_.append(entry);
     // A video found a while after the last hand-over goes at once; the
-    // others of a fast listing wait for the next one, or the end.
-    if (!batch_clock_.isValid() || batch_clock_.hasExpired(BATCH_MS))
+    // others of a fast listing go together a moment later, through the
+    // event loop the engine's run keeps on this thread (the engine may
+    // print nothing more for a long time).
+    if (!batch_clock_.isValid() || batch_clock_.hasExpired(BATCH_MS)) {
         hand_over_listed();
+        return;
+    }
+    if (!tail_waiting_) {
+        tail_waiting_ = true;
+        QTimer::singleShot(BATCH_MS, [this] {
+            tail_waiting_ = false;
+            hand_over_listed();
+        });
+    }
 }
 
 void VideoSource::hand_over_listed() {

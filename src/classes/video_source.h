@@ -52,6 +52,7 @@ private:
 
     VideoList listed_batch_;
     QElapsedTimer batch_clock_;
+    bool tail_waiting_ = false;
 
 Q_SIGNALS:
     void showError(const QString &message);
