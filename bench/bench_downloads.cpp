@@ -1,14 +1,20 @@
 // What a press of "Download" with thousands of ticked rows costs the window,
-// against the way downloads were first dispatched (the baseline, measured in
-// the same run): one thread per ticked row, all but three waiting on a
-// semaphore that they poll, and a fresh progress item put into every row.
-//  - the press itself (wall time until the window is free again);
+// at the sizes users have (1,000, 5,000, 20,000 and 100,000 ticked rows, the
+// download directory holding as many files), against the way downloads were
+// first dispatched (the baseline, measured in the same run at 5,000 rows):
+// one thread per ticked row, all but three waiting on a semaphore that they
+// poll, and a fresh progress item put into every row.
+//  - the press itself (processor time of the window's thread until it is
+//    free again, the wall time beside it), and how its cost per row grows
+//    from 5,000 rows to 100,000;
 //  - threads and resident memory while the downloads wait;
 //  - processor time of the program while they wait, and once nothing runs.
 // The engine is a stand-in that sleeps, so nothing is downloaded.
-// Usage: bench_downloads [rows] [--quick]; 5000 rows by default. --quick (the
-// CTest run) skips the baseline and fails only on a gross miss: twice a
-// target (press 50 ms, threads independent of the rows).
+// Usage: bench_downloads [rows...] [--quick]. --quick (the run after the
+// tests) measures 5,000 and 100,000 rows, skips the baseline and fails only
+// on a gross miss: twice a target (press 150 ms at 100,000 rows, the cost of
+// a row at most twice at 100,000 rows what it is at 5,000, threads
+// independent of the rows).
 
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
@@ -16,6 +22,7 @@
 #include "ui_form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
@@ -28,6 +35,7 @@
 #include <ctime>
 #include <memory>
 #include <numeric>
+#include <time.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +53,14 @@ long status_value(const char *name) {
             return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// Processor time of the calling thread, in milliseconds: what the window's
+// own thread spent, which a machine busy with other work does not stretch.
+double thread_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Processor time of the whole process over `ms` of running the event loop.
@@ -85,14 +101,23 @@ private:
 
 struct Press {
     double ms = 0;
+    double wall_ms = 0;
     long threads = 0;
     long rss_kb = 0;
     double cpu_percent = 0;
 };
 
-MainWindow *listing(int rows) {
+MainWindow *listing(int rows, const QString &directory) {
+    // As many files as rows, none of them a listed video's.
+    QDir().mkpath(directory);
+    for (int i = 0; i < rows; ++i)
+        QFile(QDir(directory).filePath(u"notes_%1.txt"_s.arg(i))).open(QIODevice::WriteOnly);
+    SettingsRecord record = SettingsManager::instance().settings();
+    record["download_directory"] = directory.toStdString();
+    SettingsManager::instance().set_settings(record);
     auto *window = new MainWindow;
     window->reinit_model();
+    window->show();
     VideoList videos;
     for (int i = 0; i < rows; ++i)
         videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/%1"_s.arg(i)});
@@ -122,14 +147,16 @@ Press first_way(MainWindow &window) {
     std::vector<std::unique_ptr<WaitingWorker>> workers;
     QElapsedTimer clock;
     clock.start();
+    const double start = thread_ms();
     for (int row = 0; row < table.rowCount(); ++row) {
         table.setItem(row, 3, new QStandardItem());
         workers.push_back(std::make_unique<WaitingWorker>(permits));
         workers.back()->start();
     }
-    Press press;
-    press.ms = clock.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
+    Press press;
+    press.ms = thread_ms() - start;
+    press.wall_ms = clock.nsecsElapsed() / 1e6;
     press.threads = status_value("Threads");
     press.rss_kb = status_value("VmRSS");
     press.cpu_percent = cpu_share_while(2000);
@@ -144,10 +171,15 @@ Press first_way(MainWindow &window) {
 Press ours(MainWindow &window) {
     QElapsedTimer clock;
     clock.start();
+    const double start = thread_ms();
     window.dl_vids();
-    Press press;
-    press.ms = clock.nsecsElapsed() / 1e6;
+    // What the press left for the event loop (the view's updates) is part
+    // of it.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    Press press;
+    press.ms = thread_ms() - start;
+    press.wall_ms = clock.nsecsElapsed() / 1e6;
     press.threads = status_value("Threads");
     press.rss_kb = status_value("VmRSS");
     press.cpu_percent = cpu_share_while(2000);
@@ -167,60 +199,84 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool quick = args.contains(u"--quick"_s);
-    int rows = 5000;
-    for (const QString &arg : args)
-        rows = arg.toInt() > 0 ? arg.toInt() : rows;
+    QList<int> sizes;
+    for (const QString &arg : args) {
+        if (arg.toInt() > 0)
+            sizes.append(arg.toInt());
+    }
+    if (sizes.isEmpty())
+        sizes = quick ? QList<int>{5000, 100000} : QList<int>{1000, 5000, 20000, 100000};
 
-    SettingsRecord record = SettingsManager::instance().settings();
-    record["download_directory"] = home.filePath(u"downloads"_s).toStdString();
-    SettingsManager::instance().set_settings(record);
-
-    std::printf("download press, %d rows ticked\n", rows);
     QCoreApplication::processEvents();
     const long threads_before = status_value("Threads");
-
-    const std::unique_ptr<MainWindow> window(listing(rows));
-    QCoreApplication::processEvents();
-    const long rss_empty = status_value("VmRSS");
-    const Press press = ours(*window);
-    window->stop_downloads();
-    const double idle_cpu = cpu_share_while(2000);
-
-    std::printf("ours:      press %8.1f ms   threads %5ld (%+ld)   RSS %6ld kB (%.2fx the listed "
-                "window)   CPU while waiting %5.1f %%\n",
-                press.ms, press.threads, press.threads - threads_before, press.rss_kb,
-                double(press.rss_kb) / rss_empty, press.cpu_percent);
-    std::printf("ours, once stopped: CPU %5.2f %% (target 0 %%)\n", idle_cpu);
+    std::printf("download press, every row ticked\n");
     std::fflush(stdout);
 
-    if (quick) {
-        bool gross = false;
-        if (press.ms > 100) {
-            std::printf("GROSS MISS: the press took %.1f ms (limit 100 ms)\n", press.ms);
+    bool gross = false;
+    double press_5000 = 0;
+    double press_100000 = 0;
+    for (const int rows : sizes) {
+        const QString directory = home.filePath(u"downloads-%1"_s.arg(rows));
+        const std::unique_ptr<MainWindow> window(listing(rows, directory));
+        QCoreApplication::processEvents();
+        const long rss_empty = status_value("VmRSS");
+        const Press press = ours(*window);
+        window->stop_downloads();
+        const double idle_cpu = cpu_share_while(quick ? 500 : 2000);
+        std::printf("%6d rows: press %8.1f ms (%5.2f us a row; wall %.1f ms)   threads %5ld (%+ld) "
+                    "  RSS %6ld "
+                    "kB (%.2fx the listed window)   CPU while waiting %5.1f %%, once stopped "
+                    "%5.2f %% (target 0 %%)\n",
+                    rows, press.ms, 1000.0 * press.ms / rows, press.wall_ms, press.threads,
+                    press.threads - threads_before, press.rss_kb, double(press.rss_kb) / rss_empty,
+                    press.cpu_percent, idle_cpu);
+        std::fflush(stdout);
+        if (rows == 5000)
+            press_5000 = press.ms;
+        if (rows == 100000)
+            press_100000 = press.ms;
+        if (rows == 20000)
+            std::printf("press at 20,000 ticked: %.1f ms (target <= 50 ms: %s)\n", press.ms,
+                        press.ms <= 50 ? "met" : "MISSED");
+        if (rows == 100000)
+            std::printf("press at 100,000 ticked: %.1f ms (target <= 150 ms: %s)\n", press.ms,
+                        press.ms <= 150 ? "met" : "MISSED");
+        if (quick && rows == 100000 && press.ms > 300) {
+            std::printf("GROSS MISS: the press took %.1f ms at %d rows (limit 300 ms)\n", press.ms,
+                        rows);
             gross = true;
         }
         // The three running downloads' threads and the runner's own; far
         // from one per row.
-        if (press.threads - threads_before > 20) {
+        if (quick && press.threads - threads_before > 20) {
             std::printf("GROSS MISS: %ld more threads for %d rows\n",
                         press.threads - threads_before, rows);
             gross = true;
         }
-        return gross ? 1 : 0;
+        if (!quick && rows == 5000) {
+            const std::unique_ptr<MainWindow> first_window(listing(rows, directory));
+            QCoreApplication::processEvents();
+            const long first_rss_empty = status_value("VmRSS");
+            const Press first = first_way(*first_window);
+            std::printf("first way, %d rows: press %8.1f ms   threads %5ld (%+ld)   RSS %6ld kB "
+                        "(+%ld kB)   CPU while waiting %5.1f %%\n",
+                        rows, first.ms, first.threads, first.threads - threads_before, first.rss_kb,
+                        first.rss_kb - first_rss_empty, first.cpu_percent);
+            std::printf("press: first way/ours %6.1fx\n", first.ms / std::max(press.ms, 0.001));
+            std::printf("RSS with %d queued: ours %.2fx the listed window (target <= 1.3x: %s)\n",
+                        rows, double(press.rss_kb) / rss_empty,
+                        double(press.rss_kb) / rss_empty <= 1.3 ? "met" : "MISSED");
+        }
     }
-
-    const std::unique_ptr<MainWindow> first_window(listing(rows));
-    QCoreApplication::processEvents();
-    const long first_rss_empty = status_value("VmRSS");
-    const Press first = first_way(*first_window);
-    std::printf("first way: press %8.1f ms   threads %5ld (%+ld)   RSS %6ld kB (+%ld kB)   "
-                "CPU while waiting %5.1f %%\n",
-                first.ms, first.threads, first.threads - threads_before, first.rss_kb,
-                first.rss_kb - first_rss_empty, first.cpu_percent);
-    std::printf("press: first way/ours %6.1fx (target: ours <= 50 ms: %s)\n",
-                first.ms / std::max(press.ms, 0.001), press.ms <= 50 ? "met" : "MISSED");
-    std::printf("RSS with %d queued: ours %.2fx the listed window (target <= 1.3x: %s)\n", rows,
-                double(press.rss_kb) / rss_empty,
-                double(press.rss_kb) / rss_empty <= 1.3 ? "met" : "MISSED");
-    return 0;
+    if (press_5000 > 0 && press_100000 > 0) {
+        const double ratio = (press_100000 / 100000) / (press_5000 / 5000);
+        std::printf("per-row cost of the press, 100,000 / 5,000 rows: %5.2fx\n", ratio);
+        if (quick && ratio > 2.0) {
+            std::printf("GROSS MISS: a row costs %.2fx at 100,000 rows what it costs at 5,000 "
+                        "(limit 2x)\n",
+                        ratio);
+            gross = true;
+        }
+    }
+    return gross ? 1 : 0;
 }

@@ -1,11 +1,12 @@
 // What the library costs where the user waits, each against the same work
 // without it, measured in the same run and interleaved:
-// - start-up: the window made and shown with a library of 100,000 videos in
-//   50 sources and 1,000 unfinished downloads, against an empty library;
+// - start-up: the window made and shown until its first paint, with a
+//   library of 100,000 videos in 50 sources and 1,000 unfinished downloads,
+//   against an empty library;
 // - progress: a running download's report reaching the rows, with the library
 //   following the downloads and without it;
 // - listing: 20,000 videos shown and remembered as a source, against shown
-//   only.
+//   only (the library writes on its own thread: what the window waits for).
 // Usage: bench_library [--quick]. Prints the ratios and the targets; exits 1
 // only on a gross miss (twice a target), so a busy machine cannot fail it.
 
@@ -81,6 +82,16 @@ void fill_library(const QString &data_home) {
     store.commit();
 }
 
+// Notes the first paint of the window it watches.
+class FirstPaint final : public QObject {
+public:
+    bool seen = false;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        seen = seen || event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 struct Verdict {
     const char *name;
     double ratio;
@@ -107,13 +118,18 @@ int main(int argc, char *argv[]) {
 
     std::vector<Verdict> verdicts;
 
-    // Start-up: the window with either library.
+    // Start-up: the window with either library, until it has painted; what
+    // it reads after that is measured with the window already on screen.
     const auto start_with = [](const QString &data_home) {
         return [data_home] {
             qputenv("XDG_DATA_HOME", QFile::encodeName(data_home));
             MainWindow window;
+            FirstPaint painted;
+            window.installEventFilter(&painted);
             window.show();
-            QCoreApplication::processEvents();
+            while (!painted.seen)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            window.removeEventFilter(&painted);
         };
     };
     const auto startup = interleaved(rounds, {start_with(full), start_with(empty)});

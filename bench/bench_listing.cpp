@@ -1,12 +1,16 @@
 // Video discovery costs: how many yt-dlp runs a playlist takes, and what the
 // channel listing adds to the time yt-dlp itself takes to print a 5,000-entry
 // listing, with how long the GUI thread's event loop went unserved meanwhile;
-// then a 20,000-entry channel listed through the main window, which fills its
-// table as the entries come. Runs against the fake yt-dlp of tests/fakes;
-// nothing leaves the machine.
+// then channels of 20,000 and 100,000 entries listed through the main window
+// as fast as the engine prints them, into a download folder holding as many
+// files, which fills its table as the entries come and records the listing
+// in the library. Runs against the fake yt-dlp of tests/fakes; nothing
+// leaves the machine.
+// Usage: bench_listing [--quick]; --quick lists 20,000 entries only.
 
 #include "classes/get_list_thread.h"
 #include "classes/mainwindow.h"
+#include "classes/settings_manager.h"
 #include "classes/video_source.h"
 #include "ui_form.h"
 
@@ -35,7 +39,6 @@ namespace {
 
 constexpr int PLAYLIST_SIZE = 200;
 constexpr int CHANNEL_SIZE = 5000;
-constexpr int WINDOW_CHANNEL_SIZE = 20000;
 // Seconds between two entries, roughly the pace of a fast yt-dlp listing.
 constexpr double ENTRY_INTERVAL = 0.0002;
 constexpr int ROUNDS = 3;
@@ -116,6 +119,7 @@ ListingRun listing() {
 ListingRun window_listing() {
     ListingRun run;
     MainWindow window;
+    window.show();
     QElapsedTimer since_tick;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -155,8 +159,12 @@ int main(int argc, char *argv[]) {
     // The window's settings file goes into the temporary directory.
     qputenv("HOME", QFile::encodeName(dir.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"config"_s)));
-    const QString fakes =
-        QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(u"../tests/fakes"_s);
+    // Never the real engine: a run that cannot find the fake ends here.
+    const QString fakes = QStringLiteral(KESTRUNE_SOURCE_DIR "/tests/fakes");
+    if (!QFileInfo(fakes + u"/yt-dlp"_s).isExecutable()) {
+        std::printf("the fake yt-dlp is not in %s\n", qPrintable(fakes));
+        return 2;
+    }
     qputenv("PATH", QFile::encodeName(QDir::cleanPath(fakes)) + ':' + qgetenv("PATH"));
     const QString scenario = dir.filePath(u"scenario.json"_s);
     const QString log = dir.filePath(u"calls.log"_s);
@@ -195,21 +203,42 @@ int main(int argc, char *argv[]) {
     std::printf("longest wait of the GUI thread's 10 ms timer during the listing: %lld ms\n",
                 static_cast<long long>(longest_gap));
 
-    write_scenario(scenario, WINDOW_CHANNEL_SIZE, ENTRY_INTERVAL);
-    std::vector<double> window_engine;
-    std::vector<double> window_listed;
-    qint64 window_gap = 0;
-    qsizetype rows = 0;
-    for (int round = 0; round < ROUNDS; ++round) {
-        window_engine.push_back(engine_seconds());
-        const ListingRun run = window_listing();
-        window_listed.push_back(run.seconds);
-        window_gap = std::max(window_gap, run.longest_gap_ms);
-        rows = run.entries;
+    // Through the window, unpaced, into a folder of as many files: every
+    // second listed video is on disk.
+    const bool quick = app.arguments().contains(u"--quick"_s);
+    for (const int size : quick ? QList<int>{20000} : QList<int>{20000, 100000}) {
+        const QString folder = dir.filePath(u"downloads-%1"_s.arg(size));
+        QDir().mkpath(folder);
+        for (int i = 0; i < size; ++i) {
+            const QString name = i % 2 == 0
+                                     ? u"Video number %1 with a title of ordinary length.mp4"_s
+                                     : u"notes %1.txt"_s;
+            QFile(QDir(folder).filePath(name.arg(i))).open(QIODevice::WriteOnly);
+        }
+        SettingsRecord record = SettingsManager::instance().settings();
+        record["download_directory"] = folder.toStdString();
+        SettingsManager::instance().set_settings(record);
+        write_scenario(scenario, size, 0);
+        std::vector<double> window_engine;
+        std::vector<double> window_listed;
+        qint64 window_gap = 0;
+        qsizetype rows = 0;
+        for (int round = 0; round < ROUNDS; ++round) {
+            window_engine.push_back(engine_seconds());
+            const ListingRun run = window_listing();
+            window_listed.push_back(run.seconds);
+            window_gap = std::max(window_gap, run.longest_gap_ms);
+            rows = run.entries;
+        }
+        const double ratio = median(window_listed) / median(window_engine);
+        std::printf("window listing of %lld entries, unpaced, folder of %d files: engine alone "
+                    "%.3f s, until Fetch is back %.3f s, ratio %.2fx (target <= 1.2x: %s); "
+                    "longest wait of the GUI thread's 10 ms timer %lld ms (target <= 100 ms: "
+                    "%s)\n",
+                    static_cast<long long>(rows), size, median(window_engine),
+                    median(window_listed), ratio, ratio <= 1.2 ? "met" : "MISSED",
+                    static_cast<long long>(window_gap), window_gap <= 100 ? "met" : "MISSED");
+        std::fflush(stdout);
     }
-    std::printf("window listing of %lld rows: engine alone %.3f s, until Fetch is back %.3f s, "
-                "ratio %.3f; longest wait of the GUI thread's 10 ms timer %lld ms\n",
-                static_cast<long long>(rows), median(window_engine), median(window_listed),
-                median(window_listed) / median(window_engine), static_cast<long long>(window_gap));
     return 0;
 }

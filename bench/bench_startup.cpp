@@ -3,8 +3,11 @@
 // four-column model (the baseline) started the same way in the same run.
 // Each start is a fresh child process; the two kinds take turns, each going
 // first in every other round, and the medians are compared.
-// Usage: bench_startup [rounds]; 15 rounds by default. Runs on whatever
-// platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
+// Both are measured while two busy threads stand in for a two-job build
+// (--idle leaves them out), and each start says its resident memory at the
+// first paint.
+// Usage: bench_startup [rounds] [--idle]; 15 rounds by default. Runs on
+// whatever platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
 
 #include "classes/mainwindow.h"
 
@@ -19,9 +22,11 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -34,12 +39,27 @@ static void init_resources() {
 
 namespace {
 
-// Ends the event loop once the watched window has painted.
+// Resident memory of this process in kB, from /proc/self/status.
+long resident_kb() {
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Ends the event loop once the watched window has painted, and says the
+// resident memory then.
 class FirstPaint final : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
+            std::printf("rss %ld\n", resident_kb());
+            std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return QObject::eventFilter(watched, event);
@@ -91,12 +111,30 @@ int main(int argc, char *argv[]) {
         return kestrune_window(argc, argv);
 
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    int rounds = 15;
+    for (const QString &arg : args)
+        rounds = arg.toInt() > 0 ? arg.toInt() : rounds;
+    const bool idle = args.contains(u"--idle"_s);
+    // Two threads that only spin: the machine as busy as with a build of
+    // two jobs running beside the program.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> build;
+    const int jobs = idle ? 0 : 2;
+    for (int job = 0; job < jobs; ++job) {
+        build.emplace_back([&stop] {
+            volatile unsigned spin = 0;
+            while (!stop.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+    }
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"HOME"_s, home.path());
     environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
 
+    std::vector<double> bare_rss;
+    std::vector<double> ours_rss;
     const auto start = [&](const QString &kind) {
         QProcess child;
         child.setProcessEnvironment(environment);
@@ -108,7 +146,12 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "%s start failed\n", qPrintable(kind));
             std::exit(1);
         }
-        return double(clock.nsecsElapsed()) / 1e6;
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const QByteArray said = child.readAllStandardOutput();
+        const qsizetype at = said.indexOf("rss ");
+        const double rss = at < 0 ? 0 : said.mid(at + 4).trimmed().split('\n').first().toDouble();
+        (kind == u"--bare"_s ? bare_rss : ours_rss).push_back(rss);
+        return ms;
     };
 
     // One unmeasured start of each: the settings file is made on the first.
@@ -128,12 +171,22 @@ int main(int argc, char *argv[]) {
             bare.push_back(start(u"--bare"_s));
         }
     }
+    stop = true;
+    for (std::thread &job : build)
+        job.join();
     const double bare_ms = median(bare);
     const double ours_ms = median(ours);
-    std::printf("start-up to first paint, median of %d (platform %s):\n", rounds,
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", u"default"_s)));
-    std::printf("  bare Qt window with a tree view: %7.1f ms\n", bare_ms);
-    std::printf("  Kestrune main window:            %7.1f ms\n", ours_ms);
-    std::printf("  ratio: %.2fx (target <= 1.20x)\n", ours_ms / bare_ms);
+    const double rss_ratio = median(ours_rss) / std::max(median(bare_rss), 1.0);
+    std::printf("start-up to first paint, median of %d (platform %s, %s):\n", rounds,
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", u"default"_s)),
+                idle ? "machine as it is" : "two busy threads standing in for a 2-job build");
+    std::printf("  bare Qt window with a tree view: %7.1f ms  RSS %7.0f kB\n", bare_ms,
+                median(bare_rss));
+    std::printf("  Kestrune main window:            %7.1f ms  RSS %7.0f kB\n", ours_ms,
+                median(ours_rss));
+    std::printf("start-up to first paint / bare Qt window: %.2fx (target <= 1.2x: %s)\n",
+                ours_ms / bare_ms, ours_ms / bare_ms <= 1.2 ? "met" : "MISSED");
+    std::printf("RSS after start / bare Qt window: %.2fx (target <= 1.3x: %s)\n", rss_ratio,
+                rss_ratio <= 1.3 ? "met" : "MISSED");
     return 0;
 }

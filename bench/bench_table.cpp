@@ -1,16 +1,20 @@
-// How long the video table takes to rebuild and to Select All for a channel of
-// 5,000 videos whose download directory holds 5,000 files, against:
-//  - the literal algorithm (baseline): the completion test listing the
-//    directory three times per row with a wildcard pattern, and the
-//    "Download" state rescanned after every single item change;
-//  - a bare QStandardItemModel fill of the same rows (the floor).
-// And what one progress report costs with the full table against a table of
-// three rows (it must not grow with the table), beside the way reports were
-// first written (a fresh item per report in a view that fits its contents).
-// Usage: bench_table [rows] [--no-baseline] [--quick]; 5000 rows by default;
-// the literal algorithm is measured on the first 1,000 of them.
-// --quick (the run after the tests) takes fewer runs and reports, skips the
-// literal algorithm, and fails only on a gross miss: twice a target.
+// How long the video table takes to rebuild and to Select All, at the sizes
+// users have (1,000, 5,000, 20,000 and 100,000 videos, each with a download
+// directory holding as many files), against:
+//  - a bare QStandardItemModel fill of the same rows (the floor), and how
+//    the cost of a row grows from 5,000 rows to 100,000;
+//  - the literal algorithm (baseline, 5,000-file directory, first 1,000
+//    rows): the completion test listing the directory three times per row
+//    with a wildcard pattern, and the "Download" state rescanned after every
+//    single item change.
+// And what one progress report costs with the largest table against a table
+// of three rows (it must not grow with the table), beside the way reports
+// were first written (a fresh item per report in a view that fits its
+// contents).
+// Usage: bench_table [rows...] [--no-baseline] [--quick].
+// --quick (the run after the tests) measures 5,000 and 100,000 rows with
+// fewer runs and reports, skips the literal algorithm, and fails only on a
+// gross miss: twice a target.
 
 #include "classes/checkbox.h"
 #include "classes/mainwindow.h"
@@ -217,6 +221,42 @@ VideoList first_rows(const VideoList &entries, int count) {
     return entries.mid(0, std::min<qsizetype>(count, entries.size()));
 }
 
+// Every second video is on disk, one in ten of the rest is half done, and
+// unrelated files make the directory as large as the list.
+VideoList make_folder(const QString &directory, int rows) {
+    QDir().mkpath(directory);
+    VideoList entries;
+    entries.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        const QString title = u"Episode %1 - The long road: part %2 [HD]"_s.arg(i).arg(i % 7);
+        entries.append(
+            {title, u"https://www.youtube.com/watch?v=v%1"_s.arg(i, 10, 10, QChar(u'0'))});
+        const QString name = kestrune::sanitize_filename(title);
+        const QString file = i % 2 == 0    ? name + u".mp4"_s
+                             : i % 10 == 1 ? name + u".f137.mp4.part"_s
+                                           : u"notes_%1.txt"_s.arg(i);
+        QFile(QDir(directory).filePath(file)).open(QIODevice::WriteOnly);
+    }
+    return entries;
+}
+
+void use_directory(const QString &directory) {
+    SettingsRecord record = SettingsManager::instance().settings();
+    record["download_directory"] = directory.toStdString();
+    SettingsManager::instance().set_settings(record);
+}
+
+struct SizeResult {
+    int rows = 0;
+    double rebuild = 0;
+    double bare = 0;
+    double select_all = 0;
+};
+
+const char *verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -232,41 +272,19 @@ int main(int argc, char *argv[]) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool quick = args.contains(u"--quick"_s);
     const bool baseline = !quick && !args.contains(u"--no-baseline"_s);
-    int rows = 5000;
-    for (const QString &arg : args)
-        rows = arg.toInt() > 0 ? arg.toInt() : rows;
-    const int runs = quick ? 5 : 7;
-
-    // Every second video is on disk, one in ten of the rest is half done,
-    // and unrelated files make the directory as large as the list.
-    const QString directory = home.filePath(u"downloads"_s);
-    QDir().mkpath(directory);
-    VideoList entries;
-    for (int i = 0; i < rows; ++i) {
-        const QString title = u"Episode %1 - The long road: part %2 [HD]"_s.arg(i).arg(i % 7);
-        entries.append(
-            {title, u"https://www.youtube.com/watch?v=v%1"_s.arg(i, 10, 10, QChar(u'0'))});
-        const QString name = kestrune::sanitize_filename(title);
-        const QString file = i % 2 == 0    ? name + u".mp4"_s
-                             : i % 10 == 1 ? name + u".f137.mp4.part"_s
-                                           : u"notes_%1.txt"_s.arg(i);
-        QFile(QDir(directory).filePath(file)).open(QIODevice::WriteOnly);
+    QList<int> sizes;
+    for (const QString &arg : args) {
+        if (arg.toInt() > 0)
+            sizes.append(arg.toInt());
     }
-
-    SettingsRecord record = SettingsManager::instance().settings();
-    record["download_directory"] = directory.toStdString();
-    SettingsManager::instance().set_settings(record);
+    if (sizes.isEmpty())
+        sizes = quick ? QList<int>{5000, 100000} : QList<int>{1000, 5000, 20000, 100000};
+    const int runs = quick ? 3 : 7;
 
     MainWindow window;
     window.reinit_model();
     window.show();
-    window.show_videos(entries);
     QCheckBox *select_all = window.selectAllCheckBox;
-
-    std::printf("video table, %d rows, %d files in the download directory\n", rows,
-                int(QDir(directory).entryList(QDir::Files).size()));
-    std::fflush(stdout);
-
     // The floor and the first way have models of their own, shown in the
     // window's view in turn with ours; each side pays for taking the view.
     QTreeView &view = *window.ui->treeView;
@@ -275,33 +293,86 @@ int main(int argc, char *argv[]) {
         show_model(view, window.model.get());
         window.populate_window_list();
     };
-    const std::vector<double> rebuild =
-        interleaved_medians(runs, {rebuild_ours, [&] { bare_fill(view, other, entries); }});
-    const double ours_rebuild = rebuild[0];
-    const double floor_fill = rebuild[1];
 
-    rebuild_ours();
-    bool tick = !select_all->isChecked();
-    const double ours_select = interleaved_medians(runs, {[&] {
-                                                       select_all->setChecked(tick);
-                                                       tick = !tick;
-                                                   }})[0];
-    const int complete_rows = [&] {
-        int n = 0;
-        for (int row = 0; row < window.model->rowCount(); ++row)
-            n += window.model->row(row).look.text == u"Complete"_s;
-        return n;
-    }();
+    std::printf("video table: processor time, median of %d runs, each until the window has "
+                "settled; the download directory holds as many files as the table has rows\n",
+                runs);
+    std::printf("%8s %12s %12s %10s %12s %14s\n", "rows", "rebuild ms", "bare ms", "ours/bare",
+                "us per row", "select all ms");
+    std::fflush(stdout);
+    std::vector<SizeResult> results;
+    VideoList entries;
+    double literal_rebuild = 0;
+    double literal_select = 0;
+    double ours_small_rebuild = 0;
+    double ours_small_select = 0;
+    int literal_rows = 0;
+    for (const int rows : sizes) {
+        const QString directory = home.filePath(u"downloads-%1"_s.arg(rows));
+        entries = make_folder(directory, rows);
+        use_directory(directory);
+        window.show_videos(entries);
 
-    // Progress reports: the full table against three rows, each median of
-    // a few rounds of reports, for the three downloads of the first rows.
-    select_all->setChecked(false);
+        SizeResult result;
+        result.rows = rows;
+        const std::vector<double> rebuild =
+            interleaved_medians(runs, {rebuild_ours, [&] { bare_fill(view, other, entries); }});
+        result.rebuild = rebuild[0];
+        result.bare = rebuild[1];
+        rebuild_ours();
+        bool tick = !select_all->isChecked();
+        result.select_all = interleaved_medians(runs, {[&] {
+                                                    select_all->setChecked(tick);
+                                                    tick = !tick;
+                                                }})[0];
+        select_all->setChecked(false);
+        results.push_back(result);
+        std::printf("%8d %12.1f %12.1f %9.2fx %12.2f %14.1f\n", rows, result.rebuild, result.bare,
+                    result.rebuild / result.bare, 1000.0 * result.rebuild / rows,
+                    result.select_all);
+        std::fflush(stdout);
+
+        // The literal algorithm lists the whole directory three times per
+        // row: it runs once, on the first 1,000 rows of the 5,000-file
+        // directory, against ours on the same rows.
+        if (baseline && rows == 5000) {
+            literal_rows = 1000;
+            window.show_videos(first_rows(entries, literal_rows));
+            ours_small_rebuild =
+                interleaved_medians(runs, {[&] { window.populate_window_list(); }})[0];
+            bool small_tick = !select_all->isChecked();
+            ours_small_select = interleaved_medians(runs, {[&] {
+                                                        select_all->setChecked(small_tick);
+                                                        small_tick = !small_tick;
+                                                    }})[0];
+            select_all->setChecked(false);
+            QHash<QString, QString> literal_names;
+            literal_rebuild = time_once([&] {
+                literal_populate_window_list(window, other, window.model->videos(), directory,
+                                             literal_names);
+            });
+            const auto connection =
+                QObject::connect(&other, &QStandardItemModel::itemChanged, &window,
+                                 [&] { literal_update_download_button_state(window, other); });
+            literal_select = time_once([&] { literal_select_all(other, true, literal_names); });
+            QObject::disconnect(connection);
+            show_model(view, window.model.get());
+        }
+    }
+
+    // Progress reports: the largest table against three rows, each median
+    // of a few rounds of reports, for the three downloads of the first rows.
+    const int rows = sizes.last();
+    window.show_videos(entries);
     window.model->set_ticks({0, 1, 2}, true);
     window.dl_vids();
     const int reports = quick ? 200 : 1000;
     const auto report_median = [&](QStandardItemModel *literal) {
+        // Untimed first: the view's layout of a new table and the index of
+        // rows by download are made once, not per report.
+        report_cost(window, 20, literal);
         std::vector<double> costs;
-        for (int round = 0; round < runs; ++round)
+        for (int round = 0; round < std::max(runs, 5); ++round)
             costs.push_back(report_cost(window, reports, literal));
         return median(costs);
     };
@@ -317,18 +388,31 @@ int main(int argc, char *argv[]) {
         bare_fill(view, other, entries);
         literal_full = report_median(&other);
         view.setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+        show_model(view, window.model.get());
     }
-    window.show_videos(entries);
+    window.stop_downloads();
 
-    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-    const double rebuild_ratio = ours_rebuild / floor_fill;
+    const SizeResult &largest = results.back();
+    const double rebuild_ratio = largest.rebuild / largest.bare;
+    const auto at = [&](int size) -> const SizeResult * {
+        for (const SizeResult &each : results) {
+            if (each.rows == size)
+                return &each;
+        }
+        return nullptr;
+    };
     const double report_ratio = report_full / std::max(report_small, 1e-6);
-    std::printf("processor time, median of %d runs, each until the window has settled\n", runs);
-    std::printf(
-        "rebuild:    ours %8.1f ms   bare fill %8.1f ms   ours/bare %5.2fx (target <= 1.5x: %s)\n",
-        ours_rebuild, floor_fill, rebuild_ratio, verdict(rebuild_ratio <= 1.5));
-    std::printf("select all: ours %8.1f ms\n", ours_select);
-    std::printf("(%d of %d rows complete)\n", complete_rows, rows);
+    std::printf("rebuild / bare fill at %d rows: %5.2fx (target <= 1.5x: %s)\n", largest.rows,
+                rebuild_ratio, verdict(rebuild_ratio <= 1.5));
+    double per_row_ratio = 0;
+    if (at(5000) && at(100000)) {
+        per_row_ratio = (at(100000)->rebuild / 100000) / (at(5000)->rebuild / 5000);
+        const double select_ratio =
+            (at(100000)->select_all / 100000) / (at(5000)->select_all / 5000);
+        std::printf("per-row cost of rebuild, 100,000 / 5,000 rows: %5.2fx (target <= 1.2x: %s)\n",
+                    per_row_ratio, verdict(per_row_ratio <= 1.2));
+        std::printf("per-row cost of Select All, 100,000 / 5,000 rows: %5.2fx\n", select_ratio);
+    }
     std::printf("progress report: %d rows %7.3f ms   3 rows %7.3f ms   ratio %5.2fx "
                 "(target <= 1.2x: %s)\n",
                 rows, report_full, report_small, report_ratio, verdict(report_ratio <= 1.2));
@@ -338,56 +422,37 @@ int main(int argc, char *argv[]) {
                     rows, literal_full, literal_small, literal_full / std::max(literal_small, 1e-6),
                     rows, literal_full / std::max(report_full, 1e-6));
     }
-    std::fflush(stdout);
-    if (quick) {
-        // Only a gross miss fails: a busy machine must not block a landing.
-        bool gross = false;
-        if (rebuild_ratio > 3.0) {
-            std::printf("GROSS MISS: rebuild is %.2fx a bare fill (limit 3x)\n", rebuild_ratio);
-            gross = true;
-        }
-        if (report_ratio > 2.4) {
-            std::printf("GROSS MISS: a report costs %.2fx with %d rows (limit 2.4x)\n",
-                        report_ratio, rows);
-            gross = true;
-        }
-        return gross ? 1 : 0;
+    if (literal_rows > 0) {
+        std::printf("rebuild, %d rows:    literal %10.1f ms   ours %8.1f ms   literal/ours %7.1fx "
+                    "(target >= 50x: %s)\n",
+                    literal_rows, literal_rebuild, ours_small_rebuild,
+                    literal_rebuild / ours_small_rebuild,
+                    verdict(literal_rebuild >= 50 * ours_small_rebuild));
+        std::printf("select all, %d rows: literal %10.1f ms   ours %8.1f ms   literal/ours %7.1fx "
+                    "(target >= 50x: %s)\n",
+                    literal_rows, literal_select, ours_small_select,
+                    literal_select / ours_small_select,
+                    verdict(literal_select >= 50 * ours_small_select));
     }
-    if (!baseline)
-        return 0;
-
-    // The literal algorithm lists the whole directory three times per row, so
-    // at full size it runs for a quarter of an hour. It runs once, on the first
-    // rows only (the directory stays as large), against ours on the same rows.
-    const int literal_rows = std::min(rows, 1000);
-    std::printf("measuring the literal algorithm on %d rows (slow)...\n", literal_rows);
     std::fflush(stdout);
-    window.show_videos(first_rows(entries, literal_rows));
-    const double ours_small_rebuild =
-        interleaved_medians(runs, {[&] { window.populate_window_list(); }})[0];
-    bool small_tick = !select_all->isChecked();
-    const double ours_small_select = interleaved_medians(runs, {[&] {
-                                                             select_all->setChecked(small_tick);
-                                                             small_tick = !small_tick;
-                                                         }})[0];
-    select_all->setChecked(false);
-    QHash<QString, QString> literal_names;
-    const double literal_rebuild = time_once([&] {
-        literal_populate_window_list(window, other, window.model->videos(), directory,
-                                     literal_names);
-    });
-    QObject::connect(&other, &QStandardItemModel::itemChanged, &window,
-                     [&] { literal_update_download_button_state(window, other); });
-    const double literal_select =
-        time_once([&] { literal_select_all(other, true, literal_names); });
-
-    std::printf("rebuild:    literal %10.1f ms   ours %8.1f ms   literal/ours %7.1fx "
-                "(target >= 50x: %s)\n",
-                literal_rebuild, ours_small_rebuild, literal_rebuild / ours_small_rebuild,
-                verdict(literal_rebuild >= 50 * ours_small_rebuild));
-    std::printf("select all: literal %10.1f ms   ours %8.1f ms   literal/ours %7.1fx "
-                "(target >= 50x: %s)\n",
-                literal_select, ours_small_select, literal_select / ours_small_select,
-                verdict(literal_select >= 50 * ours_small_select));
-    return 0;
+    if (!quick)
+        return 0;
+    // Only a gross miss fails: a busy machine must not block a landing.
+    bool gross = false;
+    if (rebuild_ratio > 3.0) {
+        std::printf("GROSS MISS: rebuild is %.2fx a bare fill (limit 3x)\n", rebuild_ratio);
+        gross = true;
+    }
+    if (per_row_ratio > 2.0) {
+        std::printf("GROSS MISS: a row costs %.2fx at 100,000 rows what it costs at 5,000 "
+                    "(limit 2x)\n",
+                    per_row_ratio);
+        gross = true;
+    }
+    if (report_ratio > 2.4) {
+        std::printf("GROSS MISS: a report costs %.2fx with %d rows (limit 2.4x)\n", report_ratio,
+                    rows);
+        gross = true;
+    }
+    return gross ? 1 : 0;
 }

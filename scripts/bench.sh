@@ -11,9 +11,14 @@ cmake --build "$build"
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 status=0
+said="$(mktemp)"
+trap 'rm -f "$said"' EXIT
 for bench in "$build"/bench/bench_*; do
     [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
-    "$bench" "$@" || status=1
+    "$bench" "$@" | tee -a "$said" || status=1
 done
+# Every figure with a target, together: the table the benchmarks answer.
+echo "== summary"
+grep -E '\(target' "$said" || true
 exit $status

@@ -57,6 +57,8 @@ void GetListThread::work() {
     // Nothing may leave work(): every failure ends here as a message.
     const auto report = [this](const QString &what, const kestrune::UserMessage &message) {
         kestrune::diagnostic_line(u"Video list retrieval failed: "_s + what);
+        // The videos found before the failure come first.
+        source->hand_over_listed();
         Q_EMIT failed(message.text, message.details);
     };
     const auto unexpected = [](const QString &what) {
@@ -84,6 +86,7 @@ void GetListThread::work() {
             list = source->get_videos_from_playlist(channel_url.value_or(QString()));
         else
             list = source->get_all_videos_in_channel(*channel_id);
+        source->hand_over_listed();
         Q_EMIT finished(list.value_or(VideoList()));
     } catch (const kestrune::RunStopped &) {
         // Stopped by the user or because the window is going: nobody waits

@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUuid>
+#include <QWaitCondition>
 
 #include <array>
+#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +69,119 @@ QString state_name(DownloadState state) {
     return {};
 }
 
+bool exec_bound(const QSqlDatabase &database, const QString &statement,
+                const QVariantList &values) {
+    QSqlQuery query(database);
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &value : values) {
+        // A null text would be SQL's NULL, which no column takes.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            query.addBindValue(QString(u""_s));
+        else
+            query.addBindValue(value);
+    }
+    return query.exec();
+}
+
+// Runs one write in one transaction; returns what went wrong, or nothing.
+QString in_transaction(QSqlDatabase &database, const std::function<bool(QSqlDatabase &)> &write) {
+    if (!database.transaction())
+        return database.lastError().text();
+    if (write(database) && database.commit())
+        return {};
+    QString error = database.lastError().text();
+    database.rollback();
+    return error.isEmpty() ? u"a write was refused"_s : error;
+}
+
 } // namespace
+
+// The thread that writes listings, with a connection of its own (a
+// connection belongs to the thread that opened it). Writes run in the order
+// given; the store waits for them only where it reads what they write.
+class LibraryWriter final : public QThread {
+public:
+    using Write = std::function<QString(QSqlDatabase &)>;
+
+    LibraryWriter(const QString &path, const QString &connection, LibraryStore *store)
+        : path_(path)
+        , connection_(connection)
+        , store_(store) {
+        start();
+    }
+
+    // Writes what was given, then ends.
+    ~LibraryWriter() override {
+        {
+            const QMutexLocker lock(&mutex_);
+            stopping_ = true;
+            changed_.wakeAll();
+        }
+        wait();
+    }
+
+    void post(Write write) {
+        const QMutexLocker lock(&mutex_);
+        writes_.push_back(std::move(write));
+        changed_.wakeAll();
+    }
+
+    void wait_idle() {
+        QMutexLocker lock(&mutex_);
+        while (!writes_.empty() || busy_)
+            changed_.wait(&mutex_);
+    }
+
+protected:
+    void run() override {
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection_);
+            database.setDatabaseName(path_);
+            // The window's own commits and this writer take turns at the
+            // file; each waits for the other's transaction.
+            database.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+            const QString unopened = database.open() ? QString() : database.lastError().text();
+            QMutexLocker lock(&mutex_);
+            for (;;) {
+                while (writes_.empty() && !stopping_)
+                    changed_.wait(&mutex_);
+                if (writes_.empty())
+                    break;
+                const Write write = std::move(writes_.front());
+                writes_.pop_front();
+                busy_ = true;
+                lock.unlock();
+                const QString error = unopened.isNull()    ? write(database)
+                                      : unopened.isEmpty() ? u"the library cannot be opened"_s
+                                                           : unopened;
+                QMetaObject::invokeMethod(
+                    store_,
+                    [store = store_, error] {
+                        if (!error.isEmpty())
+                            store->write_failed(error);
+                        Q_EMIT store->sourcesChanged();
+                    },
+                    Qt::QueuedConnection);
+                lock.relock();
+                busy_ = false;
+                changed_.wakeAll();
+            }
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(connection_);
+    }
+
+private:
+    const QString path_;
+    const QString connection_;
+    LibraryStore *const store_;
+    QMutex mutex_;
+    QWaitCondition changed_;
+    std::deque<Write> writes_;
+    bool busy_ = false;
+    bool stopping_ = false;
+};
 
 QString LibraryStore::default_path() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -84,6 +200,8 @@ LibraryStore::LibraryStore(const QString &path, QObject *parent)
 }
 
 LibraryStore::~LibraryStore() {
+    // Listings given to the writer are written before the file is let go.
+    writer_.reset();
     commit();
     {
         QSqlDatabase database = QSqlDatabase::database(connection_, false);
@@ -222,17 +340,26 @@ void LibraryStore::use_memory(const QString &problem) {
 }
 
 bool LibraryStore::run(const QString &statement, const QVariantList &values) const {
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.prepare(statement))
-        return false;
-    for (const QVariant &value : values) {
-        // A null text would be SQL's NULL, which no column takes.
-        if (value.typeId() == QMetaType::QString && value.toString().isNull())
-            query.addBindValue(QString(u""_s));
-        else
-            query.addBindValue(value);
+    return exec_bound(QSqlDatabase::database(connection_, false), statement, values);
+}
+
+void LibraryStore::write_sources(std::function<QString(QSqlDatabase &)> write) {
+    if (persistent_) {
+        if (!writer_)
+            writer_ = std::make_unique<LibraryWriter>(path_, connection_ + u"-writer"_s, this);
+        writer_->post(std::move(write));
+        return;
     }
-    return query.exec();
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    const QString error = write(database);
+    if (!error.isEmpty())
+        write_failed(error);
+    Q_EMIT sourcesChanged();
+}
+
+void LibraryStore::settle_sources() const {
+    if (writer_)
+        writer_->wait_idle();
 }
 
 void LibraryStore::write_failed(const QString &what) {
@@ -282,6 +409,11 @@ void LibraryStore::follow(const DownloadManager *manager) {
 
 void LibraryStore::on_job_changed(const DownloadKey &key) {
     const DownloadJob *job = manager_->job(key);
+    // A new order writes every download in it; only those that left it,
+    // and endings for the history, need noting one by one.
+    if (order_dirty_ && job && job->state != DownloadState::Complete &&
+        job->state != DownloadState::Failed)
+        return;
     const auto written = written_.constFind(key);
     if (job && written != written_.cend() && *written == job->state)
         return;
@@ -330,6 +462,17 @@ void LibraryStore::commit() {
             keys.insert(each.key());
     }
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // One statement prepared per commit, bound per download, and one text
+    // per settings record: a press queues thousands of downloads that share
+    // one record, and each parse of the statement or writing of the record
+    // again would cost more than the insert itself.
+    QSqlQuery upsert(database);
+    ok = ok && upsert.prepare(
+                   u"INSERT INTO downloads (link, stem, title, state, position, settings) VALUES "
+                   "(?, ?, ?, ?, ?, ?) ON CONFLICT(link, stem) DO UPDATE SET title = "
+                   "excluded.title, state = excluded.state, position = excluded.position, "
+                   "settings = excluded.settings"_s);
+    QHash<const SettingsRecord *, QString> settings_texts;
     for (const DownloadKey &key : std::as_const(keys)) {
         if (!ok)
             break;
@@ -338,14 +481,17 @@ void LibraryStore::commit() {
             ok = run(u"DELETE FROM downloads WHERE link = ? AND stem = ?"_s, {key.link, key.stem});
             continue;
         }
-        const QByteArray settings =
-            job->settings ? settings_to_text(*job->settings) : QByteArray("{}");
-        ok = run(u"INSERT INTO downloads (link, stem, title, state, position, settings) VALUES "
-                 "(?, ?, ?, ?, ?, ?) ON CONFLICT(link, stem) DO UPDATE SET title = "
-                 "excluded.title, state = excluded.state, position = excluded.position, "
-                 "settings = excluded.settings"_s,
-                 {key.link, key.stem, job->title, state_name(job->state),
-                  qint64(positions.value(key, 0)), QString::fromUtf8(settings)});
+        QString &settings = settings_texts[job->settings.get()];
+        if (settings.isNull())
+            settings = QString::fromUtf8(job->settings ? settings_to_text(*job->settings)
+                                                       : QByteArray("{}"));
+        upsert.bindValue(0, key.link);
+        upsert.bindValue(1, key.stem);
+        upsert.bindValue(2, job->title.isNull() ? u""_s : job->title);
+        upsert.bindValue(3, state_name(job->state));
+        upsert.bindValue(4, qint64(positions.value(key, 0)));
+        upsert.bindValue(5, settings);
+        ok = upsert.exec();
         if (ok && dirty_.contains(key) &&
             (job->state == DownloadState::Complete || job->state == DownloadState::Failed)) {
             const QString file = job->state == DownloadState::Complete ? job->file : QString();
@@ -447,6 +593,7 @@ const QString SOURCE_COLUMNS =
 } // namespace
 
 QList<LibrarySource> LibraryStore::sources() const {
+    settle_sources();
     QList<LibrarySource> sources;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.exec(u"SELECT "_s + SOURCE_COLUMNS + u" FROM sources ORDER BY title, address"_s);
@@ -456,6 +603,7 @@ QList<LibrarySource> LibraryStore::sources() const {
 }
 
 std::optional<LibrarySource> LibraryStore::source(const QString &address) const {
+    settle_sources();
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(u"SELECT "_s + SOURCE_COLUMNS + u" FROM sources WHERE address = ?"_s);
     query.addBindValue(address);
@@ -464,89 +612,80 @@ std::optional<LibrarySource> LibraryStore::source(const QString &address) const 
     return std::nullopt;
 }
 
-qint64 LibraryStore::remember_listing(const QString &address, const QString &kind,
-                                      const QString &title, const QString &directory,
-                                      const VideoList &videos) {
-    QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    if (!database.transaction()) {
-        write_failed(database.lastError().text());
-        return 0;
-    }
-    bool ok = run(u"INSERT INTO sources (address, kind, title, directory, last_listed, "
-                  "video_count) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(address) DO UPDATE SET "
-                  "kind = excluded.kind, title = CASE WHEN excluded.title = '' THEN title ELSE "
-                  "excluded.title END, directory = excluded.directory, last_listed = "
-                  "excluded.last_listed, video_count = excluded.video_count"_s,
-                  {address, kind, title, directory, QDateTime::currentSecsSinceEpoch(),
-                   qint64(videos.size())});
-    qint64 id = 0;
-    if (ok) {
-        QSqlQuery query(database);
-        query.prepare(u"SELECT id FROM sources WHERE address = ?"_s);
-        query.addBindValue(address);
-        ok = query.exec() && query.next();
-        if (ok)
-            id = query.value(0).toLongLong();
-    }
-    if (ok && !videos.isEmpty()) {
-        // One prepared statement, bound per row: a channel of thousands of
-        // videos is one transaction of plain inserts.
-        QSqlQuery insert(database);
-        ok = insert.prepare(u"INSERT INTO source_videos (source, link, title, position) VALUES "
-                            "(?, ?, ?, ?) ON CONFLICT(source, link) DO UPDATE SET title = "
-                            "excluded.title, position = excluded.position"_s);
-        for (qsizetype i = 0; ok && i < videos.size(); ++i) {
-            insert.bindValue(0, id);
-            insert.bindValue(1, videos.at(i).link);
-            insert.bindValue(2, videos.at(i).title);
-            insert.bindValue(3, qint64(i));
-            ok = insert.exec();
-        }
-    }
-    if (!ok || !database.commit()) {
-        write_failed(database.lastError().text());
-        database.rollback();
-        return 0;
-    }
-    return id;
+void LibraryStore::remember_listing(const QString &address, const QString &kind,
+                                    const QString &title, const QString &directory,
+                                    const VideoList &videos) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    write_sources([=](QSqlDatabase &database) {
+        return in_transaction(database, [&](QSqlDatabase &db) {
+            bool ok = exec_bound(
+                db,
+                u"INSERT INTO sources (address, kind, title, directory, last_listed, "
+                "video_count) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(address) DO UPDATE SET "
+                "kind = excluded.kind, title = CASE WHEN excluded.title = '' THEN title ELSE "
+                "excluded.title END, directory = excluded.directory, last_listed = "
+                "excluded.last_listed, video_count = excluded.video_count"_s,
+                {address, kind, title, directory, now, qint64(videos.size())});
+            qint64 id = 0;
+            if (ok) {
+                QSqlQuery query(db);
+                query.prepare(u"SELECT id FROM sources WHERE address = ?"_s);
+                query.addBindValue(address);
+                ok = query.exec() && query.next();
+                if (ok)
+                    id = query.value(0).toLongLong();
+            }
+            if (ok && !videos.isEmpty()) {
+                // One prepared statement, bound per row: a channel of
+                // thousands of videos is one transaction of plain inserts.
+                QSqlQuery insert(db);
+                ok = insert.prepare(
+                    u"INSERT INTO source_videos (source, link, title, position) VALUES "
+                    "(?, ?, ?, ?) ON CONFLICT(source, link) DO UPDATE SET title = "
+                    "excluded.title, position = excluded.position"_s);
+                for (qsizetype i = 0; ok && i < videos.size(); ++i) {
+                    insert.bindValue(0, id);
+                    insert.bindValue(1, videos.at(i).link);
+                    insert.bindValue(2, videos.at(i).title);
+                    insert.bindValue(3, qint64(i));
+                    ok = insert.exec();
+                }
+            }
+            return ok;
+        });
+    });
 }
 
-void LibraryStore::add_seen(qint64 source, const VideoList &videos) {
-    QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    if (!database.transaction()) {
-        write_failed(database.lastError().text());
-        return;
-    }
-    QSqlQuery insert(database);
-    bool ok = insert.prepare(u"INSERT OR IGNORE INTO source_videos (source, link, title, position) "
-                             "VALUES (?, ?, ?, (SELECT coalesce(max(position), 0) + 1 FROM "
-                             "source_videos WHERE source = ?))"_s);
-    int added = 0;
-    for (const VideoEntry &video : videos) {
-        if (!ok)
-            break;
-        insert.bindValue(0, source);
-        insert.bindValue(1, video.link);
-        insert.bindValue(2, video.title);
-        insert.bindValue(3, source);
-        ok = insert.exec();
-        added += insert.numRowsAffected() > 0;
-    }
-    ok = ok && run(u"UPDATE sources SET video_count = video_count + ?, last_listed = ? WHERE "
-                   "id = ?"_s,
-                   {added, QDateTime::currentSecsSinceEpoch(), source});
-    if (!ok || !database.commit()) {
-        write_failed(database.lastError().text());
-        database.rollback();
-    }
-}
-
-void LibraryStore::set_new_count(qint64 source, int count) {
-    if (!run(u"UPDATE sources SET new_count = ? WHERE id = ?"_s, {count, source}))
-        write_failed(QSqlDatabase::database(connection_, false).lastError().text());
+void LibraryStore::add_seen(qint64 source, const VideoList &videos, int new_count) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    write_sources([=](QSqlDatabase &database) {
+        return in_transaction(database, [&](QSqlDatabase &db) {
+            QSqlQuery insert(db);
+            bool ok = insert.prepare(
+                u"INSERT OR IGNORE INTO source_videos (source, link, title, position) VALUES "
+                "(?, ?, ?, (SELECT coalesce(max(position), 0) + 1 FROM source_videos WHERE "
+                "source = ?))"_s);
+            int added = 0;
+            for (const VideoEntry &video : videos) {
+                if (!ok)
+                    break;
+                insert.bindValue(0, source);
+                insert.bindValue(1, video.link);
+                insert.bindValue(2, video.title);
+                insert.bindValue(3, source);
+                ok = insert.exec();
+                added += insert.numRowsAffected() > 0;
+            }
+            return ok && exec_bound(db,
+                                    u"UPDATE sources SET video_count = video_count + ?, "
+                                    "last_listed = ?, new_count = ? WHERE id = ?"_s,
+                                    {added, now, new_count, source});
+        });
+    });
 }
 
 QSet<QString> LibraryStore::seen_links(qint64 source) const {
+    settle_sources();
     QSet<QString> links;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(u"SELECT link FROM source_videos WHERE source = ?"_s);
@@ -558,6 +697,7 @@ QSet<QString> LibraryStore::seen_links(qint64 source) const {
 }
 
 void LibraryStore::forget_source(qint64 source) {
+    settle_sources();
     run(u"DELETE FROM source_videos WHERE source = ?"_s, {source});
     run(u"DELETE FROM sources WHERE id = ?"_s, {source});
 }

@@ -10,12 +10,16 @@
 #include <QSet>
 #include <QTimer>
 
+class QSqlDatabase;
+
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace kestrune {
 
 class DownloadManager;
+class LibraryWriter;
 
 // A channel or playlist the user fetched, as the library remembers it.
 struct LibrarySource {
@@ -46,6 +50,11 @@ struct UnfinishedDownload {
 // Writes are gathered and committed together a moment later, in one
 // transaction, so that a download's progress never costs a write and a kill
 // leaves the file as of the last commit (SQLite's journal keeps it whole).
+// Listings are written on a thread of the store's own, through a connection
+// of its own, so that recording a channel of tens of thousands of videos
+// never holds the window; each listing is still one transaction. Reads of
+// sources wait for the listings recorded before them.
+//
 // When the file cannot be used (corrupt, from a newer version, read-only,
 // held by another running Kestrune) the store says why once, keeps what it
 // can in memory and the program goes on: a corrupt file is moved aside, never
@@ -98,13 +107,14 @@ public:
     QList<LibrarySource> sources() const;
     std::optional<LibrarySource> source(const QString &address) const;
     // Records a listing of a source: its videos are added to those seen
-    // before; the count is of this listing. Returns the source's id.
-    qint64 remember_listing(const QString &address, const QString &kind, const QString &title,
-                            const QString &directory, const VideoList &videos);
-    // Adds videos a check found to those seen in the source.
-    void add_seen(qint64 source, const VideoList &videos);
-    // Records that a check found `count` videos not seen before.
-    void set_new_count(qint64 source, int count);
+    // before; the count is of this listing. Returns at once; sourcesChanged
+    // follows once it is written.
+    void remember_listing(const QString &address, const QString &kind, const QString &title,
+                          const QString &directory, const VideoList &videos);
+    // Adds videos a check found to those seen in the source, and records
+    // that the check found `new_count` videos not seen before. Returns at
+    // once, as remember_listing does.
+    void add_seen(qint64 source, const VideoList &videos, int new_count);
     // The links of the videos seen in a source.
     QSet<QString> seen_links(qint64 source) const;
     void forget_source(qint64 source);
@@ -116,8 +126,12 @@ Q_SIGNALS:
     // A write failed (a full disk, a file gone read-only): said once per
     // kind of failure.
     void problemOccurred(const QString &message);
+    // A listing or a check recorded on the writer is in the file now.
+    void sourcesChanged();
 
 private:
+    friend class LibraryWriter;
+
     bool open_file();
     bool open_connection(const QString &file);
     // Brings the open file to the current schema. A file that cannot be read
@@ -129,6 +143,11 @@ private:
     void on_order_changed();
     bool run(const QString &statement, const QVariantList &values = {}) const;
     void write_failed(const QString &what);
+    // Runs a write of sources on the writer, or here when the library is
+    // only in memory (another connection would see another database).
+    void write_sources(std::function<QString(QSqlDatabase &)> write);
+    // Waits until the writer has written every listing given to it.
+    void settle_sources() const;
 
     QString path_;
     QString connection_;
@@ -145,6 +164,7 @@ private:
     QSet<DownloadKey> dirty_;
     bool order_dirty_ = false;
     QHash<QString, QString> pending_settings_;
+    std::unique_ptr<LibraryWriter> writer_;
 };
 
 } // namespace kestrune

@@ -23,6 +23,12 @@ namespace {
 
 const char *const CHECK_URL = QT_TRANSLATE_NOOP("MainWindow", "Please check your URL");
 
+// Every batch of listed videos makes the view lay out all its rows again, so
+// batches grow with the table: one more millisecond of gathering for every so
+// many rows. However long the listing, its rows cost the window a bounded
+// share of its time, and a short listing still shows its first rows at once.
+constexpr int ROWS_PER_BATCH_MS = 200;
+
 } // namespace
 
 void MainWindow::show_vid_list() {
@@ -126,8 +132,11 @@ void MainWindow::start_list_worker(GetListThread *thread,
     get_list_thread = thread;
     const quint64 job = ++last_job;
     begin_listing(job);
-    connect(thread->source.get(), &VideoSource::videoListed, this,
-            [this, job](const VideoEntry &entry) { take_listed_video(job, entry); });
+    connect(thread->source.get(), &VideoSource::videosListed, this,
+            [this, job](const VideoList &entries) {
+                for (const VideoEntry &entry : entries)
+                    take_listed_video(job, entry);
+            });
     connect(thread->source.get(), &VideoSource::videoLeftOut, this,
             [this, job] { take_left_out_video(job); });
     // The last videos found go in, and the listing ends, before the list is
@@ -190,7 +199,7 @@ void MainWindow::take_listed_video(quint64 job, const VideoEntry &entry) {
     }
     listed_pending.append(entry);
     if (!listing_batch_timer.isActive())
-        listing_batch_timer.start(LISTING_BATCH_MS);
+        listing_batch_timer.start(LISTING_BATCH_MS + model->rowCount() / ROWS_PER_BATCH_MS);
 }
 
 void MainWindow::take_left_out_video(quint64 job) {
@@ -307,8 +316,9 @@ void MainWindow::remember_source(const VideoList &videos) {
     }
     if (videos.isEmpty())
         return;
+    // Written on the library's own thread; the Sources tab follows once it
+    // is in the file.
     library->remember_listing(fetch_address, kind, QString(), model->directory(), videos);
-    sources_view->refresh();
 }
 
 void MainWindow::fetch_address_now(const QString &address) {
@@ -377,9 +387,7 @@ void MainWindow::finish_check(bool listed_whole) {
     for (int row = 0; row < model->rowCount(); ++row)
         rows.append(row);
     model->set_ticks(rows, true);
-    library->add_seen(check.source.id, fresh);
-    library->set_new_count(check.source.id, int(fresh.size()));
-    sources_view->refresh();
+    library->add_seen(check.source.id, fresh, int(fresh.size()));
 
     const QString name = check.source.title.isEmpty() ? check.source.address : check.source.title;
     QString text = fresh.isEmpty()     ? tr("No new videos in %1.").arg(name)

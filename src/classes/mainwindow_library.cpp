@@ -15,8 +15,41 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs a piece of work once, after the window it watches has first painted:
+// what the library has to read at start (the queue an earlier run left, with
+// a settings record per download) must not keep the window from showing.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> work)
+        : QObject(window)
+        , work_(std::move(work)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has reached the screen, not inside it.
+            QTimer::singleShot(0, parent(), std::move(work_));
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> work_;
+};
+
+} // namespace
 
 void MainWindow::set_up_tabs() {
     tabs = new QTabWidget(this);
@@ -58,6 +91,8 @@ void MainWindow::set_up_library() {
     connect(sources_view, &SourcesView::checkRequested, this, &MainWindow::check_source);
     connect(sources_view, &SourcesView::checkAllRequested, this, &MainWindow::check_all_sources);
     connect(sources_view, &SourcesView::fetchRequested, this, &MainWindow::fetch_address_now);
+    connect(library.get(), &kestrune::LibraryStore::sourcesChanged, sources_view,
+            &SourcesView::refresh);
     // The automatic check: looked at every few minutes, so that a new
     // interval counts from when it was set.
     check_timer.setInterval(5 * 60 * 1000);
@@ -77,7 +112,7 @@ void MainWindow::set_up_library() {
     if (!library->problem().isEmpty())
         library_notice->show_notice(library->problem(), {});
     else
-        offer_unfinished();
+        new AfterFirstPaint(this, [this] { offer_unfinished(); });
 }
 
 void MainWindow::show_queue_hold() {

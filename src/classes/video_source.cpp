@@ -11,6 +11,9 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -84,8 +87,32 @@ QString VideoSource::get_channel_id(const QString &address) {
 }
 
 void VideoSource::list_video(const VideoEntry &entry) {
+    constexpr qint64 BATCH_MS = 20;
     video_titles_links.append(entry);
     Q_EMIT videoListed(entry);
+    listed_batch_.append(entry);
+    // A video found a while after the last hand-over goes at once; the
+    // others of a fast listing go together a moment later, through the
+    // event loop the engine's run keeps on this thread (the engine may
+    // print nothing more for a long time).
+    if (!batch_clock_.isValid() || batch_clock_.hasExpired(BATCH_MS)) {
+        hand_over_listed();
+        return;
+    }
+    if (!tail_waiting_) {
+        tail_waiting_ = true;
+        QTimer::singleShot(BATCH_MS, [this] {
+            tail_waiting_ = false;
+            hand_over_listed();
+        });
+    }
+}
+
+void VideoSource::hand_over_listed() {
+    batch_clock_.start();
+    if (listed_batch_.isEmpty())
+        return;
+    Q_EMIT videosListed(std::exchange(listed_batch_, {}));
 }
 
 VideoList VideoSource::get_all_videos_in_channel(const QString &channel_id) {

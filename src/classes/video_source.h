@@ -2,6 +2,7 @@
 
 #include "classes/video_entry.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -38,12 +39,24 @@ public:
     QString base_video_url;
     VideoList video_titles_links;
 
+    // Hands on, through videosListed, the videos found since the last time.
+    void hand_over_listed();
+
 private:
-    // Appends a video to the list being built and hands it on at once.
+    // Appends a video to the list being built and hands it on: at once
+    // through videoListed, and through videosListed with the others found
+    // within a few milliseconds. One signal a video across threads
+    // would keep the window's thread busy with tens of thousands of them,
+    // its timers and painting waiting until the last is handled.
     void list_video(const VideoEntry &entry);
+
+    VideoList listed_batch_;
+    QElapsedTimer batch_clock_;
+    bool tail_waiting_ = false;
 
 Q_SIGNALS:
     void showError(const QString &message);
     void videoListed(const VideoEntry &entry);
+    void videosListed(const VideoList &entries);
     void videoLeftOut();
 };

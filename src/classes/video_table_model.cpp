@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using kestrune::DownloadKey;
@@ -147,18 +148,23 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
 void VideoTableModel::set_rows(QList<VideoRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    rows_named_ = false;
+    // The reset tells the view of every row.
+    followed_.first = followed_.last = -1;
+    last_row_of_link_.clear();
+    earlier_row_of_link_.clear();
     ticked_ =
         std::count_if(rows_.cbegin(), rows_.cend(), [](const VideoRow &row) { return row.ticked; });
     endResetModel();
 }
 
-void VideoTableModel::append_rows(const QList<VideoRow> &rows) {
+void VideoTableModel::append_rows(QList<VideoRow> rows) {
     if (rows.isEmpty())
         return;
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + rows.size() - 1));
-    rows_.append(rows);
-    for (const VideoRow &row : rows)
+    for (const VideoRow &row : std::as_const(rows))
         ticked_ += row.ticked;
+    rows_.append(std::move(rows));
     endInsertRows();
 }
 
@@ -248,33 +254,66 @@ RowLook VideoTableModel::look_of_key(const DownloadKey &key) {
     return {};
 }
 
-void VideoTableModel::forget_disk() {
+void VideoTableModel::refresh_disk() {
+    // A folder's time of change moves when an entry is added, removed or
+    // renamed, which is all a completion test reads; reading a folder of a
+    // hundred thousand files again costs a good part of a second. A change
+    // within the clock's resolution of the last reading may not move the
+    // time, so a folder changed that recently is read again all the same.
+    constexpr qint64 UNSURE_MS = 2000;
+    const QFileInfo archive(kestrune::archive_path(directory_));
+    DiskStamp stamp{directory_, QFileInfo(directory_).lastModified(), archive.lastModified(),
+                    archive.exists() ? archive.size() : -1};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (disk_ && stamp == disk_stamp_ && stamp.changed.isValid() &&
+        stamp.changed.msecsTo(disk_read_at_) > UNSURE_MS &&
+        (!stamp.archive_changed.isValid() ||
+         stamp.archive_changed.msecsTo(disk_read_at_) > UNSURE_MS))
+        return;
     disk_.reset();
     archive_.reset();
+    disk_stamp_ = std::move(stamp);
+    disk_read_at_ = now;
 }
 
 VideoRow VideoTableModel::row_for(qsizetype index) {
     const VideoEntry &entry = videos_.at(index);
     DownloadKey key{entry.link, kestrune::target_path_stem(directory_, names_.names().at(index))};
-    rows_of_key_.insert(key, int(index));
     RowLook look = look_of_key(key);
     return {entry.title, entry.link, std::move(look), false, std::move(key)};
 }
 
 void VideoTableModel::show_videos(const VideoList &videos, const QString &directory) {
-    videos_ = videos;
+    // The same videos again (the table rebuilt after a change of settings):
+    // their names stand, and so do the rows, which are only given their
+    // state afresh rather than made again and the old ones freed.
+    const bool same_videos = videos.isSharedWith(videos_) || videos == videos_;
+    const bool same_rows = same_videos && rows_named_ && directory == directory_;
+    if (!same_videos) {
+        videos_ = videos;
+        names_ = kestrune::DistinctNames();
+        names_.add(videos_);
+    }
     directory_ = directory;
-    names_ = kestrune::DistinctNames();
-    names_.add(videos_);
-    rows_of_key_.clear();
-    rows_of_key_.reserve(videos_.size());
     // The disk as it stands at this rebuild answers every row.
-    forget_disk();
+    refresh_disk();
+    if (same_rows) {
+        beginResetModel();
+        for (VideoRow &row : rows_) {
+            row.ticked = false;
+            row.look = look_of_key(row.key);
+        }
+        ticked_ = 0;
+        followed_.first = followed_.last = -1;
+        endResetModel();
+        return;
+    }
     QList<VideoRow> rows;
     rows.reserve(videos_.size());
     for (qsizetype i = 0; i < videos_.size(); ++i)
         rows.append(row_for(i));
     set_rows(std::move(rows));
+    rows_named_ = true;
 }
 
 void VideoTableModel::add_videos(const VideoList &videos) {
@@ -285,43 +324,83 @@ void VideoTableModel::add_videos(const VideoList &videos) {
     const QList<qsizetype> renamed = names_.add(videos);
     for (const qsizetype index : renamed) {
         VideoRow &row = rows_[index];
-        rows_of_key_.remove(row.key, int(index));
         row.key.stem = kestrune::target_path_stem(directory_, names_.names().at(index));
-        rows_of_key_.insert(row.key, int(index));
         set_look(int(index), look_of_key(row.key));
     }
     QList<VideoRow> rows;
     rows.reserve(videos.size());
     for (qsizetype i = first; i < videos_.size(); ++i)
         rows.append(row_for(i));
-    append_rows(rows);
+    append_rows(std::move(rows));
 }
 
 void VideoTableModel::retarget(const QString &directory) {
     directory_ = directory;
-    forget_disk();
-    rows_of_key_.clear();
+    refresh_disk();
     for (int index = 0; index < rows_.size(); ++index) {
         VideoRow &row = rows_[index];
         row.key.stem = kestrune::target_path_stem(directory_, names_.names().at(index));
-        rows_of_key_.insert(row.key, index);
         set_look(index, look_of_key(row.key));
+    }
+}
+
+void VideoTableModel::index_rows() const {
+    if (earlier_row_of_link_.size() == rows_.size())
+        return;
+    if (last_row_of_link_.isEmpty())
+        last_row_of_link_.reserve(rows_.size());
+    earlier_row_of_link_.reserve(rows_.size());
+    for (qsizetype row = earlier_row_of_link_.size(); row < rows_.size(); ++row) {
+        // Counted from 1, so that a link new to the hash reads 0: no row.
+        int &last = last_row_of_link_[rows_.at(row).key.link];
+        earlier_row_of_link_.append(last - 1);
+        last = int(row) + 1;
+    }
+}
+
+template <typename Each>
+void VideoTableModel::for_rows_of(const DownloadKey &key, Each each) const {
+    index_rows();
+    for (int row = last_row_of_link_.value(key.link) - 1; row >= 0;
+         row = earlier_row_of_link_.at(row)) {
+        if (rows_.at(row).key.stem == key.stem)
+            each(row);
     }
 }
 
 void VideoTableModel::follow_job(const DownloadKey &key) {
     const kestrune::DownloadJob *job = downloads_ ? downloads_->job(key) : nullptr;
-    const auto rows = rows_of_key_.equal_range(key);
-    if (rows.first == rows.second)
-        return;
-    // A download removed from the list shows what the disk says again.
-    const RowLook look = job ? look_of(*job) : look_of_key(key);
-    for (auto row = rows.first; row != rows.second; ++row)
-        set_look(*row, look);
+    std::optional<RowLook> look;
+    for_rows_of(key, [&](int row) {
+        // A download removed from the list shows what the disk says again.
+        if (!look)
+            look = job ? look_of(*job) : look_of_key(key);
+        const Change change = apply_look(rows_[row], *look);
+        if (!followed_.waiting) {
+            tell_changed(row, row, change);
+            followed_.waiting = true;
+            QMetaObject::invokeMethod(this, &VideoTableModel::tell_followed, Qt::QueuedConnection);
+            return;
+        }
+        if (!change.progress && !change.whole_row)
+            return;
+        followed_.first = followed_.first < 0 ? row : std::min(followed_.first, row);
+        followed_.last = std::max(followed_.last, row);
+        followed_.change.progress |= change.progress;
+        followed_.change.whole_row |= change.whole_row;
+    });
+}
+
+void VideoTableModel::tell_followed() {
+    const Followed followed = std::exchange(followed_, {});
+    if (followed.first >= 0 && followed.first < rows_.size())
+        tell_changed(followed.first, std::min(followed.last, int(rows_.size()) - 1),
+                     followed.change);
 }
 
 QList<int> VideoTableModel::rows_of(const DownloadKey &key) const {
-    QList<int> rows = rows_of_key_.values(key);
+    QList<int> rows;
+    for_rows_of(key, [&rows](int row) { rows.append(row); });
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -331,7 +410,7 @@ QList<int> VideoTableModel::tickable_rows() {
     // row's grey: a file finished since the last rebuild is skipped, and a
     // greyed row whose file is gone gets ticked. A queued, running, paused
     // or finished download is not ticked again.
-    forget_disk();
+    refresh_disk();
     QList<int> rows;
     rows.reserve(rows_.size());
     for (int row = 0; row < rows_.size(); ++row) {

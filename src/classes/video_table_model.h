@@ -6,8 +6,9 @@
 #include "classes/video_entry.h"
 
 #include <QAbstractTableModel>
+#include <QDateTime>
+#include <QHash>
 #include <QList>
-#include <QMultiHash>
 #include <QString>
 
 #include <optional>
@@ -76,7 +77,7 @@ public:
 
     // Replaces every row.
     void set_rows(QList<VideoRow> rows);
-    void append_rows(const QList<VideoRow> &rows);
+    void append_rows(QList<VideoRow> rows);
     // Shows a row's download state; the view hears only of what differs. A
     // row that becomes complete loses its tick: nothing is left to download.
     void set_look(int row, const RowLook &look);
@@ -121,14 +122,21 @@ private:
     Change apply_look(VideoRow &row, const RowLook &look);
     bool apply_tick(VideoRow &row, bool tick);
     void tell_changed(int first, int last, const Change &change);
+    // Tells the view of the rows the downloads changed since the last time.
+    void tell_followed();
 
     // What is known of a video: its download's state, or else whether the
     // disk holds it.
     RowLook look_of_key(const kestrune::DownloadKey &key);
     kestrune::CompletionSnapshot &disk();
-    // The next look at the disk reads the directory and its archive again.
-    void forget_disk();
+    // The next look at the disk reads the directory and its archive again
+    // if either changed since they were last read.
+    void refresh_disk();
     VideoRow row_for(qsizetype index);
+    // Brings the rows-by-link index up to the last row.
+    void index_rows() const;
+    // The rows of a download, in no particular order.
+    template <typename Each> void for_rows_of(const kestrune::DownloadKey &key, Each each) const;
 
     QList<VideoRow> rows_;
     qsizetype ticked_ = 0;
@@ -137,9 +145,38 @@ private:
     VideoList videos_;
     kestrune::DistinctNames names_;
     QString directory_;
-    QMultiHash<kestrune::DownloadKey, int> rows_of_key_;
-    // One reading of the download directory for a rebuild or a whole
-    // listing, not one per batch.
+    // Whether the rows are those of the videos, named for the directory (and
+    // not rows set from outside).
+    bool rows_named_ = false;
+    // The rows downloads changed that the view has yet to hear of. A press
+    // of Download changes thousands of downloads at once: the first change
+    // is told at once, the rest together when the program is next idle, so
+    // that the view works through one change rather than one per row.
+    struct Followed {
+        bool waiting = false;
+        int first = -1;
+        int last = -1;
+        Change change;
+    };
+    Followed followed_;
+    // The rows of each link, made when a download first asks for its rows
+    // rather than on every rebuild: the last row of each link (counted from
+    // 1), and for each row the row before it of the same link (-1 for none). The links stay
+    // with their rows whatever the names become, so only new rows are
+    // indexed; a download's rows are its link's rows with its stem.
+    mutable QHash<QString, int> last_row_of_link_;
+    mutable QList<int> earlier_row_of_link_;
+    // One reading of the download directory, kept for as long as the
+    // directory and its archive stay as they were.
     std::optional<kestrune::CompletionSnapshot> disk_;
     std::optional<QSet<QString>> archive_;
+    struct DiskStamp {
+        QString directory;
+        QDateTime changed;
+        QDateTime archive_changed;
+        qint64 archive_size = -1;
+        friend bool operator==(const DiskStamp &, const DiskStamp &) = default;
+    };
+    DiskStamp disk_stamp_;
+    QDateTime disk_read_at_;
 };

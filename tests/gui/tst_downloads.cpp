@@ -729,9 +729,12 @@ private Q_SLOTS:
         for (int i = 1; i <= 10; ++i)
             release(flags.path(), u"a%1"_s.arg(i));
 
+        // The queue is read once the window has painted.
         MainWindow again;
+        again.show();
         auto *notice = again.findChild<QWidget *>(u"libraryNotice"_s);
-        QVERIFY(notice && !notice->isHidden());
+        QVERIFY(notice);
+        QTRY_VERIFY(!notice->isHidden());
         QCOMPARE(notice->findChild<QLabel *>(u"libraryNoticeLabel"_s)->text(),
                  u"10 downloads were not finished."_s);
         QTest::qWait(500);

@@ -493,17 +493,21 @@ private Q_SLOTS:
 
         auto *sources = window.findChild<QTreeView *>(u"sourcesView"_s);
         QVERIFY(sources);
-        // Earlier fetches of this test run are sources too.
-        int source = -1;
-        for (int row = 0; row < sources->model()->rowCount(); ++row) {
-            if (sources->model()
-                    ->index(row, 0)
-                    .data(Qt::ToolTipRole)
-                    .toString()
-                    .endsWith(u"/channel/UCchan"_s))
-                source = row;
-        }
-        QVERIFY(source >= 0);
+        // Earlier fetches of this test run are sources too. The listing is
+        // written on the library's thread, and the tab follows.
+        const auto source_row = [&] {
+            for (int row = 0; row < sources->model()->rowCount(); ++row) {
+                if (sources->model()
+                        ->index(row, 0)
+                        .data(Qt::ToolTipRole)
+                        .toString()
+                        .endsWith(u"/channel/UCchan"_s))
+                    return row;
+            }
+            return -1;
+        };
+        QTRY_VERIFY(source_row() >= 0);
+        const int source = source_row();
         QCOMPARE(sources->model()->index(source, 1).data().toInt(), 2);
 
         // Two new videos on top; whatever the engine would print after the
@@ -524,7 +528,7 @@ private Q_SLOTS:
                                           {u"New two"_s, watch(u"nnnnnnnnnn2"_s)}}));
         QCOMPARE(tick_state(*window.model, 0), Qt::Checked);
         QCOMPARE(tick_state(*window.model, 1), Qt::Checked);
-        QCOMPARE(sources->model()->index(source, 1).data().toInt(), 4);
+        QTRY_COMPARE(sources->model()->index(source, 1).data().toInt(), 4);
         QCOMPARE(sources->model()->index(source, 2).data().toInt(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +111,42 @@ private Q_SLOTS:
         changed.clear();
         model.set_ticks({0, 2}, true);
         QVERIFY(changed.isEmpty());
+    }
+
+    // A press queues thousands of downloads in one go: each row shows its
+    // state at once, the view hears of the first change at once and of the
+    // rest in one change when the program is next idle; a video listed
+    // twice follows its download in both rows, the other stem in neither.
+    void queued_downloads_reach_their_rows() {
+        kestrune::DownloadManager manager;
+        VideoTableModel model(&manager);
+        QObject::connect(&manager, &kestrune::DownloadManager::jobChanged, &model,
+                         &VideoTableModel::follow_job);
+        QTemporaryDir folder;
+        VideoList videos;
+        for (int i = 0; i < 6; ++i)
+            videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
+        videos.append(videos.at(4));
+        model.show_videos(videos, folder.path());
+        QCOMPARE(model.rows_of(model.row(4).key), (QList<int>{4, 6}));
+        QVERIFY(model.rows_of({model.row(4).key.link, u"elsewhere"_s}).isEmpty());
+
+        QSignalSpy changed(&model, &VideoTableModel::dataChanged);
+        QList<kestrune::DownloadRequest> requests;
+        for (const int row : {1, 4, 2})
+            requests.append({model.row(row).key, model.row(row).title});
+        // Restored downloads wait, paused: nothing is started.
+        manager.restore(requests, {});
+        for (const kestrune::DownloadRequest &request : std::as_const(requests))
+            Q_EMIT manager.jobChanged(request.key);
+        for (const int row : {1, 2, 4, 6})
+            QCOMPARE(model.index(row, video_columns::PROGRESS).data().toString(), u"Paused"_s);
+        QVERIFY(model.index(3, video_columns::PROGRESS).data().toString().isEmpty());
+        QCOMPARE(changed.size(), 1);
+        QTRY_COMPARE(changed.size(), 2);
+        const auto last = changed.at(1);
+        QVERIFY(last.at(0).toModelIndex().row() <= 2);
+        QCOMPARE(last.at(1).toModelIndex().row(), 6);
     }
 };
 

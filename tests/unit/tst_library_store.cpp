@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -110,20 +111,27 @@ private Q_SLOTS:
     void sources_remember_their_videos() {
         LibraryStore store(path());
         const VideoList first{{u"A"_s, u"la"_s}, {u"B"_s, u"lb"_s}};
-        const qint64 id = store.remember_listing(u"https://www.youtube.com/@x"_s, u"channel"_s,
-                                                 u"X"_s, u"/d"_s, first);
-        QVERIFY(id > 0);
-        QCOMPARE(store.remember_listing(u"https://www.youtube.com/@x"_s, u"channel"_s, QString(),
-                                        u"/d"_s, {{u"C"_s, u"lc"_s}}),
-                 id);
-        store.set_new_count(id, 1);
+        // Listings are written on the store's own thread; reads wait for
+        // what was given before them.
+        QSignalSpy written(&store, &LibraryStore::sourcesChanged);
+        store.remember_listing(u"https://www.youtube.com/@x"_s, u"channel"_s, u"X"_s, u"/d"_s,
+                               first);
+        const auto first_source = store.source(u"https://www.youtube.com/@x"_s);
+        QVERIFY(first_source && first_source->id > 0);
+        const qint64 id = first_source->id;
+        store.remember_listing(u"https://www.youtube.com/@x"_s, u"channel"_s, QString(), u"/d"_s,
+                               {{u"C"_s, u"lc"_s}});
+        store.add_seen(id, {{u"C"_s, u"lc"_s}, {u"D"_s, u"ld"_s}}, 1);
         const auto source = store.source(u"https://www.youtube.com/@x"_s);
         QVERIFY(source);
+        QCOMPARE(source->id, id);
         QCOMPARE(source->title, u"X"_s);
-        QCOMPARE(source->video_count, 1);
+        // This listing's one video, and the one the check added.
+        QCOMPARE(source->video_count, 2);
         QCOMPARE(source->new_count, 1);
         QVERIFY(source->last_listed.isValid());
-        QCOMPARE(store.seen_links(id), (QSet<QString>{u"la"_s, u"lb"_s, u"lc"_s}));
+        QCOMPARE(store.seen_links(id), (QSet<QString>{u"la"_s, u"lb"_s, u"lc"_s, u"ld"_s}));
+        QTRY_COMPARE(written.size(), 3);
         QCOMPARE(store.sources().size(), 1);
         store.forget_source(id);
         QVERIFY(store.sources().isEmpty());
