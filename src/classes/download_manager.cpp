@@ -144,6 +144,8 @@ void DownloadManager::tick() {
 QList<DownloadKey> DownloadManager::enqueue(const QList<DownloadRequest> &requests,
                                             std::shared_ptr<const SettingsRecord> settings) {
     QList<DownloadKey> queued;
+    queued.reserve(requests.size());
+    queue_.reserve(requests.size());
     for (const DownloadRequest &request : requests) {
         if (queue_.enqueue(request.key, request.title, settings))
             queued.append(request.key);
@@ -151,8 +153,7 @@ QList<DownloadKey> DownloadManager::enqueue(const QList<DownloadRequest> &reques
     if (queued.isEmpty())
         return queued;
     Q_EMIT orderChanged();
-    for (const DownloadKey &key : std::as_const(queued))
-        changed(key);
+    Q_EMIT jobsChanged(queued);
     start_waiting();
     return queued;
 }

@@ -105,6 +105,9 @@ Q_SIGNALS:
     void jobChanged(const kestrune::DownloadKey &key);
     // A download's state changed, or it came or went: not its progress.
     void stateChanged(const kestrune::DownloadKey &key);
+    // Many downloads changed state at once (a press that queued thousands):
+    // said once, in place of jobChanged and stateChanged for each.
+    void jobsChanged(const QList<kestrune::DownloadKey> &keys);
     // Downloads came, went or moved in the order.
     void orderChanged();
     void summaryChanged();

@@ -124,6 +124,11 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     return true;
 }
 
+void DownloadQueue::reserve(qsizetype more) {
+    jobs_.reserve(jobs_.size() + more);
+    order_.reserve(order_.size() + more);
+}
+
 bool DownloadQueue::restore(const DownloadKey &key, const QString &title,
                             std::shared_ptr<const SettingsRecord> settings) {
     if (jobs_.contains(key))

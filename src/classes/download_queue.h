@@ -97,6 +97,9 @@ public:
     // again.
     bool enqueue(const DownloadKey &key, const QString &title,
                  std::shared_ptr<const SettingsRecord> settings);
+    // Room for this many more downloads, so that a press of thousands does
+    // not grow the tables step by step.
+    void reserve(qsizetype more);
     // The downloads to start now, oldest first, as many as there are free
     // places; they count as running from here on.
     QList<DownloadKey> take_startable(int at_most = std::numeric_limits<int>::max());

@@ -404,6 +404,10 @@ void LibraryStore::follow(const DownloadManager *manager) {
         }
     }
     connect(manager, &DownloadManager::stateChanged, this, &LibraryStore::on_job_changed);
+    connect(manager, &DownloadManager::jobsChanged, this, [this](const QList<DownloadKey> &keys) {
+        for (const DownloadKey &key : keys)
+            on_job_changed(key);
+    });
     connect(manager, &DownloadManager::orderChanged, this, &LibraryStore::on_order_changed);
 }
 
