@@ -78,10 +78,12 @@ void DownloadThread::work() {
         case kestrune::DownloadOutcome::Kind::Succeeded:
             // The engine's word is not enough: a row counts as downloaded only
             // when its file is there, so a success without one is a failure.
-            if (is_download_complete(stem))
+            if (is_download_complete(stem)) {
+                Q_EMIT downloadWrittenSignal(row, kestrune::finished_tool_tip(outcome.written));
                 Q_EMIT downloadCompleteSignal(row);
-            else
+            } else {
                 fail(u"yt-dlp reported success, but no finished file is in the download folder."_s);
+            }
             break;
         case kestrune::DownloadOutcome::Kind::Failed:
             fail(outcome.reason);

@@ -50,6 +50,9 @@ public:
 
 Q_SIGNALS:
     void downloadProgressSignal(const ProgressReport &report);
+    // Just before downloadCompleteSignal: the finished row's tool tip, which
+    // lists what was written (see kestrune::finished_tool_tip).
+    void downloadWrittenSignal(const QString &index, const QString &tool_tip);
     void downloadCompleteSignal(const QString &index);
     // A download that did not complete, with the reason in words for the
     // user. Not emitted when the download was stopped because the program

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/output_extras.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,8 @@ struct EngineRunOptions {
     std::optional<QString> final_container;
     std::vector<PostProcessor> postprocessors;
     std::optional<QString> proxy;
+    // Subtitles, metadata, chapters and the rest; all off by default.
+    OutputExtras extras;
 };
 
 } // namespace kestrune

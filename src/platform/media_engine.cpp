@@ -2,12 +2,17 @@
 
 #include "platform/download_failure_text.h"
 #include "platform/program_locator.h"
+#include "platform/tool_inventory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -37,17 +42,23 @@ bool unfinished(const QString &entry) {
 }
 
 // Renames every finished file the engine left under the staging name (the
-// media file, or the extracted audio) to the real name with the same ending.
+// media file or the extracted audio, subtitles, chapter files) to the real
+// name with the same ending, and lists the new names, the media file first.
 // Gives the reason for the user when nothing could be named.
-QString give_final_names(const StemParts &stem, const QString &staging) {
+QString give_final_names(const StemParts &stem, const QString &staging, QStringList &named) {
     const QDir directory(stem.directory.isEmpty() ? u"."_s : stem.directory);
-    const QStringList made =
+    QStringList made =
         directory.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System);
-    bool named = false;
+    // The media file's ending is one extension; a subtitle's ("en.srt") or a
+    // chapter file's ("chapter-001.mp4") is longer.
+    std::stable_sort(made.begin(), made.end(), [&staging](const QString &a, const QString &b) {
+        return a.count(u'.') - staging.count(u'.') < b.count(u'.') - staging.count(u'.');
+    });
     for (const QString &entry : made) {
         if (unfinished(entry))
             continue;
-        const QString target = directory.filePath(stem.name + entry.sliced(staging.size()));
+        const QString name = stem.name + entry.sliced(staging.size());
+        const QString target = directory.filePath(name);
         // The same name left by an earlier, unrecognised download is replaced.
         QFile::remove(target);
         QFile file(directory.filePath(entry));
@@ -55,9 +66,9 @@ QString give_final_names(const StemParts &stem, const QString &staging) {
             return u"The finished file could not be renamed to %1: %2"_s.arg(
                 QDir::toNativeSeparators(target), file.errorString());
         }
-        named = true;
+        named << name;
     }
-    if (!named)
+    if (named.isEmpty())
         return u"yt-dlp ended without error but left no finished file."_s;
     return {};
 }
@@ -89,7 +100,8 @@ QString output_template(const QString &staging_name) {
     return staging_name + u".%(ext)s"_s;
 }
 
-QStringList download_arguments(const EngineRunOptions &options, const QString &url) {
+QStringList download_arguments(const EngineRunOptions &options, const QString &url,
+                               const std::optional<QDate> &engine_release) {
     // One JSON record per line on standard output, whatever the terminal:
     // that is the only progress form parsed back.
     QStringList arguments{u"--newline"_s, u"--progress"_s, u"--progress-template"_s,
@@ -117,11 +129,13 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
         if (!step.preferredquality.isEmpty())
             arguments << u"--audio-quality"_s << step.preferredquality;
     }
+    const QString staging = staging_name(split_stem(options.output_stem).name);
+    arguments << extras_arguments(options.extras, engine_release, staging);
     // "-" is standard input, read once at start-up as a configuration file.
     if (!private_options(options).isEmpty())
         arguments << u"--config-locations"_s << u"-"_s;
     // The template is the value of "-o" even when it begins with "-".
-    arguments << u"-o"_s << output_template(staging_name(split_stem(options.output_stem).name));
+    arguments << u"-o"_s << output_template(staging);
     arguments << u"--"_s << url;
     return arguments;
 }
@@ -135,6 +149,84 @@ QByteArray private_options(const EngineRunOptions &options) {
     QString quoted = *options.proxy;
     quoted.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
     return u"--proxy \"%1\"\n"_s.arg(quoted).toUtf8();
+}
+
+void note_engine_line(WrittenFiles &written, QByteArrayView line) {
+    const QString text = QString::fromUtf8(line);
+    if (text.startsWith(u"[EmbedSubtitle] Embedding subtitles in"_s)) {
+        written.subtitles_embedded = true;
+    } else if (text.startsWith(u"[Metadata] Adding metadata to"_s)) {
+        written.metadata_embedded = true;
+    } else if (text.startsWith(u"[EmbedThumbnail] "_s) &&
+               text.contains(u": Adding thumbnail to"_s)) {
+        written.thumbnail_embedded = true;
+    } else if (text.startsWith(u"[ModifyChapters] Removing chapters from"_s)) {
+        written.sponsor_segments_removed = written.sponsor_segments > 0;
+    } else if (text.startsWith(u"[SponsorBlock] Found "_s)) {
+        static const QRegularExpression found(u"^\\[SponsorBlock\\] Found (\\d+) segments"_s);
+        written.sponsor_segments = found.match(text).captured(1).toInt();
+    }
+}
+
+QString finished_tool_tip(const WrittenFiles &written) {
+    QStringList lines = written.files;
+    if (written.subtitles_embedded)
+        lines << u"subtitles embedded"_s;
+    if (written.metadata_embedded)
+        lines << u"metadata embedded"_s;
+    if (written.thumbnail_embedded)
+        lines << u"thumbnail embedded"_s;
+    if (written.sponsor_segments > 0) {
+        const QString segments = written.sponsor_segments == 1
+                                     ? u"1 sponsor segment"_s
+                                     : u"%1 sponsor segments"_s.arg(written.sponsor_segments);
+        lines << segments +
+                     (written.sponsor_segments_removed ? u" removed"_s : u" marked as chapters"_s);
+    }
+    lines << written.notes;
+    return lines.join(u'\n');
+}
+
+namespace {
+
+// ffprobe's codec name for the codec the user chose, or empty for one that
+// the engine never copies at another bitrate (the lossless ones).
+QString probed_codec_name(const QString &target_codec) {
+    if (target_codec == u"m4a" || target_codec == u"aac")
+        return u"aac"_s;
+    if (target_codec == u"mp3" || target_codec == u"opus" || target_codec == u"vorbis")
+        return target_codec;
+    return {};
+}
+
+} // namespace
+
+AudioBitrateStep audio_bitrate_step(const AudioStream &result, const QString &target_codec,
+                                    int chosen_kbps) {
+    const QString codec = probed_codec_name(target_codec);
+    if (codec.isEmpty() || result.codec != codec || chosen_kbps <= 0 || result.kbps <= 0)
+        return AudioBitrateStep::Keep;
+    // An encoder lands near the chosen bitrate (a variable-bitrate one within
+    // a fifth or so); a stream a quarter away from it was copied.
+    if (result.kbps < chosen_kbps * 3 / 4)
+        return AudioBitrateStep::CopiedBelow;
+    if (result.kbps > chosen_kbps * 5 / 4)
+        return AudioBitrateStep::ConvertDown;
+    return AudioBitrateStep::Keep;
+}
+
+QString copied_below_note(const AudioStream &source, int chosen_kbps) {
+    return u"The source's audio (%1, %2 kb/s) was copied as it is: re-encoding it at %3 kbps "
+           u"would add nothing."_s.arg(source.codec.toUpper())
+               .arg(source.kbps)
+               .arg(chosen_kbps);
+}
+
+void remove_empty_unfinished_folder(const QString &download_directory) {
+    // rmdir fails on a folder with anything in it, which is what keeps the
+    // files of another download running into it safe.
+    QDir(download_directory.isEmpty() ? u"."_s : download_directory)
+        .rmdir(UNFINISHED_FOLDER.toString());
 }
 
 namespace {
@@ -159,6 +251,43 @@ bool run_ffmpeg(const QStringList &arguments, const std::atomic<bool> &stopped) 
         }
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The first audio stream of a file as ffprobe (beside FFmpeg) reads it;
+// an empty codec when it cannot be read.
+AudioStream probe_audio(const QString &file) {
+    const QString ffmpeg = locate_program(Program::FFmpeg);
+    if (ffmpeg.isEmpty())
+        return {};
+    const QFileInfo ffmpeg_file(ffmpeg);
+    const QString ffprobe = ffmpeg_file.dir().filePath(
+        u"ffprobe"_s + (ffmpeg_file.suffix().isEmpty() ? QString() : u'.' + ffmpeg_file.suffix()));
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(ffprobe,
+                  {u"-v"_s, u"error"_s, u"-select_streams"_s, u"a:0"_s, u"-show_entries"_s,
+                   u"stream=codec_name,bit_rate:format=bit_rate"_s, u"-of"_s, u"json"_s, file});
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
+        return {};
+    const QJsonObject info = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const QJsonObject stream = info[u"streams"_s].toArray().at(0).toObject();
+    AudioStream audio{stream[u"codec_name"_s].toString(),
+                      stream[u"bit_rate"_s].toString().toInt() / 1000};
+    // Ogg streams have no bitrate of their own; the file's is near it.
+    if (audio.kbps == 0)
+        audio.kbps = info[u"format"_s].toObject()[u"bit_rate"_s].toString().toInt() / 1000;
+    return audio;
+}
+
+// The FFmpeg encoder and muxer that write the codec at a chosen bitrate.
+std::pair<QString, QString> encoder_and_muxer(const QString &probed_codec) {
+    if (probed_codec == u"aac")
+        return {u"aac"_s, u"ipod"_s};
+    if (probed_codec == u"mp3")
+        return {u"libmp3lame"_s, u"mp3"_s};
+    if (probed_codec == u"opus")
+        return {u"libopus"_s, u"opus"_s};
+    return {u"libvorbis"_s, u"ogg"_s};
 }
 
 } // namespace
@@ -200,6 +329,72 @@ DownloadOutcome MediaEngine::convert_container() {
     return {DownloadOutcome::Kind::Succeeded, {}};
 }
 
+DownloadOutcome MediaEngine::honour_audio_bitrate(WrittenFiles written) {
+    const auto extract =
+        std::find_if(options_.postprocessors.cbegin(), options_.postprocessors.cend(),
+                     [](const PostProcessor &step) { return step.key == u"FFmpegExtractAudio"; });
+    if (extract == options_.postprocessors.cend() || written.files.isEmpty())
+        return {DownloadOutcome::Kind::Succeeded, {}, std::move(written)};
+    // "192K"; "0" is the encoder's best variable bitrate, which has no
+    // number to hold the file to.
+    const int chosen = extract->preferredquality.chopped(1).toInt();
+    const QString file = QDir(split_stem(options_.output_stem).directory.isEmpty()
+                                  ? u"."_s
+                                  : split_stem(options_.output_stem).directory)
+                             .filePath(written.files.constFirst());
+    const AudioStream audio = probe_audio(file);
+    switch (audio_bitrate_step(audio, extract->preferredcodec, chosen)) {
+    case AudioBitrateStep::Keep:
+        break;
+    case AudioBitrateStep::CopiedBelow:
+        written.notes << copied_below_note(audio, chosen);
+        break;
+    case AudioBitrateStep::ConvertDown: {
+        const auto [encoder, muxer] = encoder_and_muxer(audio.codec);
+        // Written under a name that the completion test takes for unfinished.
+        const QString partial = file + u".part"_s;
+        const QString bitrate = QString::number(chosen) + u'k';
+        // Cover art and tags are copied along where the container keeps
+        // them; the sound alone where it does not.
+        const bool converted =
+            run_ffmpeg({u"-nostdin"_s, u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, file, u"-map"_s,
+                        u"0"_s, u"-c"_s, u"copy"_s, u"-c:a"_s, encoder, u"-b:a"_s, bitrate, u"-f"_s,
+                        muxer, partial},
+                       stopped_) ||
+            (!stopped_ && run_ffmpeg({u"-nostdin"_s, u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, file,
+                                      u"-map"_s, u"0:a:0"_s, u"-c:a"_s, encoder, u"-b:a"_s, bitrate,
+                                      u"-f"_s, muxer, partial},
+                                     stopped_));
+        if (!converted) {
+            QFile::remove(partial);
+            if (stopped_ || QThread::currentThread()->isInterruptionRequested())
+                return {DownloadOutcome::Kind::Stopped, {}};
+            return {DownloadOutcome::Kind::Failed,
+                    u"FFmpeg could not convert the audio to %1 kbps."_s.arg(chosen)};
+        }
+        QFile::remove(file);
+        if (!QFile::rename(partial, file)) {
+            QFile::remove(partial);
+            return {DownloadOutcome::Kind::Failed, u"The converted file could not be renamed."_s};
+        }
+        break;
+    }
+    }
+    return {DownloadOutcome::Kind::Succeeded, {}, std::move(written)};
+}
+
+DownloadOutcome MediaEngine::finish(WrittenFiles written) {
+    if (options_.final_container) {
+        DownloadOutcome outcome = convert_container();
+        if (outcome.kind == DownloadOutcome::Kind::Succeeded && !written.files.isEmpty())
+            written.files.first() = QFileInfo(written.files.constFirst()).completeBaseName() +
+                                    u'.' + *options_.final_container;
+        outcome.written = std::move(written);
+        return outcome;
+    }
+    return honour_audio_bitrate(std::move(written));
+}
+
 MediaEngine::MediaEngine(EngineRunOptions options)
     : options_(std::move(options)) {
     runner_.set_silence_limit(SILENCE_LIMIT);
@@ -213,7 +408,12 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         return {DownloadOutcome::Kind::Failed,
                 u"The title holds a NUL character, which no file name can hold."_s};
     }
-    const QStringList arguments = download_arguments(options_, url);
+    // Only extras depend on the engine's release, and asking for it may
+    // start the engine once to learn its version.
+    const std::optional<QDate> release = options_.extras == OutputExtras{}
+                                             ? std::nullopt
+                                             : ToolInventory::instance().yt_dlp().release_date;
+    const QStringList arguments = download_arguments(options_, url, release);
     const QByteArray standard_input = private_options(options_);
     for (const QString &argument : arguments + QStringList{QString::fromUtf8(standard_input)}) {
         if (argument.contains(QChar(0))) {
@@ -236,23 +436,27 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         drop_cut_extraction(stem, staging_name(stem.name));
 
     runner_.set_standard_input(standard_input);
-    const YtDlpResult result = runner_.run(arguments, [this](const QByteArray &line) {
+    WrittenFiles written;
+    const YtDlpResult result = runner_.run(arguments, [this, &written](const QByteArray &line) {
         const std::optional<ProgressRecord> record = parse_progress_line(line);
-        if (!record)
+        if (!record) {
+            note_engine_line(written, line);
             return;
+        }
         for (const ProgressHook &hook : options_.progress_hooks)
             hook(*record);
     });
+    // The last download that ends leaves no empty folder behind; one still
+    // running keeps its files, and the folder, where they are.
+    remove_empty_unfinished_folder(stem.directory);
 
     switch (result.outcome) {
     case YtDlpResult::Outcome::Succeeded:
-        if (const QString problem = give_final_names(stem, staging_name(stem.name));
+        if (const QString problem = give_final_names(stem, staging_name(stem.name), written.files);
             !problem.isEmpty()) {
             return {DownloadOutcome::Kind::Failed, problem};
         }
-        if (options_.final_container)
-            return convert_container();
-        return {DownloadOutcome::Kind::Succeeded, {}};
+        return finish(std::move(written));
     case YtDlpResult::Outcome::Stopped:
         return {DownloadOutcome::Kind::Stopped, {}};
     case YtDlpResult::Outcome::Missing:

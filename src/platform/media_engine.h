@@ -5,6 +5,7 @@
 #include "platform/ytdlp_runner.h"
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -42,14 +43,69 @@ QString output_template(const QString &staging_name);
 
 // The argument list that has the engine download the one address with the
 // given options, to be run in the directory of the options' output stem. The
-// address comes after "--", so no address can become an option.
-QStringList download_arguments(const EngineRunOptions &options, const QString &url);
+// address comes after "--", so no address can become an option. The extras
+// are given as the engine released on that date takes them (an unknown date
+// counts as the oldest supported release).
+QStringList download_arguments(const EngineRunOptions &options, const QString &url,
+                               const std::optional<QDate> &engine_release = std::nullopt);
 
 // The options the engine reads from its standard input rather than from its
 // argument list, which every local user can read (ps, /proc/PID/cmdline):
 // the proxy address, which may carry a user name and password. Empty when
 // there are none; download_arguments() then does not ask for them.
 QByteArray private_options(const EngineRunOptions &options);
+
+// What a finished download left, beyond "the file is there".
+struct WrittenFiles {
+    // The names of the finished files, main file first, then in name order:
+    // the media file, subtitles beside it, one file per chapter.
+    QStringList files;
+    bool subtitles_embedded = false;
+    bool metadata_embedded = false;
+    bool thumbnail_embedded = false;
+    int chapter_files = 0;
+    // SponsorBlock segments found for the video, and whether they were cut
+    // out (else they were marked as chapters).
+    int sponsor_segments = 0;
+    bool sponsor_segments_removed = false;
+    // Whatever the user should know about how the file was made, in words.
+    QStringList notes;
+
+    bool operator==(const WrittenFiles &) const = default;
+};
+
+// Takes in one line of the engine's standard output: its post-processors say
+// there what they did ("[EmbedThumbnail] ffmpeg: Adding thumbnail to …").
+void note_engine_line(WrittenFiles &written, QByteArrayView line);
+
+// The tool tip of a finished row: each file written, then what went into
+// the file ("subtitles embedded", "thumbnail embedded", "3 sponsor segments
+// removed") and the notes, one per line.
+QString finished_tool_tip(const WrittenFiles &written);
+
+// The audio stream of a finished audio-only download, as ffprobe reads it.
+struct AudioStream {
+    QString codec; // ffprobe's codec name: "aac", "mp3", "opus", "vorbis"
+    int kbps = 0;  // 0 when unknown
+};
+
+// What to do with a finished audio-only download for the bitrate the user
+// chose. The engine copies a stream that is already in the target codec
+// whatever its bitrate; an encoder at the chosen bitrate comes close to it.
+enum class AudioBitrateStep {
+    Keep,
+    CopiedBelow, // copied from a source below the choice: re-encoding adds nothing
+    ConvertDown, // copied from a source above the choice: encode at the choice
+};
+AudioBitrateStep audio_bitrate_step(const AudioStream &result, const QString &target_codec,
+                                    int chosen_kbps);
+
+// The note for a stream copied as it is from below the chosen bitrate.
+QString copied_below_note(const AudioStream &source, int chosen_kbps);
+
+// Removes the unfinished folder of a download directory if nothing is in it
+// (rmdir: never when another download is writing into it).
+void remove_empty_unfinished_folder(const QString &download_directory);
 
 // How one download of the engine ended.
 struct DownloadOutcome {
@@ -61,6 +117,8 @@ struct DownloadOutcome {
 
     Kind kind = Kind::Failed;
     QString reason;
+    // For a download that succeeded.
+    WrittenFiles written = {};
 };
 
 // The media download engine, backed by yt-dlp: downloads one address with
@@ -79,7 +137,11 @@ public:
     void stop();
 
 private:
+    DownloadOutcome finish(WrittenFiles written);
     DownloadOutcome convert_container();
+    // Re-encodes an audio-only download that the engine copied at a bitrate
+    // other than the chosen one, or notes why it stays as it is.
+    DownloadOutcome honour_audio_bitrate(WrittenFiles written);
 
     EngineRunOptions options_;
     YtDlpRunner runner_;
