@@ -202,8 +202,12 @@ QStringList extras_arguments(const OutputExtras &extras, const std::optional<QDa
     };
 
     if (extras.subtitles != OutputExtras::Subtitles::Off && can(ExtraOption::Subtitles)) {
-        const QStringList languages =
+        QStringList languages =
             extras.subtitle_languages.isEmpty() ? QStringList{u"all"_s} : extras.subtitle_languages;
+        // A live stream's chat replay counts as a subtitle language and can
+        // be larger than the video; "all" means every real language.
+        if (languages.contains(u"all"_s) && languages.filter(u"live_chat"_s).isEmpty())
+            languages << u"-live_chat"_s;
         if (extras.subtitles == OutputExtras::Subtitles::Beside)
             arguments << u"--write-subs"_s << u"--convert-subs"_s << u"srt"_s;
         else

@@ -158,22 +158,23 @@ private Q_SLOTS:
         // the first second for one starting at 0.)
         QFile info(dir.filePath(u"info.json"_s));
         QVERIFY(info.open(QIODevice::WriteOnly));
-        info.write(QJsonDocument(
-                       QJsonObject{{u"id"_s, QString::fromLatin1(VIDEO_ID)},
-                                   {u"title"_s, u"Clip"_s},
-                                   {u"extractor"_s, u"youtube"_s},
-                                   {u"extractor_key"_s, u"Youtube"_s},
-                                   {u"webpage_url"_s, u"https://www.youtube.com/watch?v="_s +
-                                                          QString::fromLatin1(VIDEO_ID)},
-                                   {u"duration"_s, 6},
-                                   {u"formats"_s,
-                                    QJsonArray{QJsonObject{{u"format_id"_s, u"18"_s},
-                                                           {u"url"_s, server->url(u"/clip.mp4"_s)},
-                                                           {u"ext"_s, u"mp4"_s},
-                                                           {u"vcodec"_s, u"avc1.42c00d"_s},
-                                                           {u"acodec"_s, u"mp4a.40.2"_s},
-                                                           {u"protocol"_s, u"http"_s}}}}})
-                       .toJson());
+        info.write(
+            QJsonDocument(
+                QJsonObject{
+                    {u"id"_s, QString::fromLatin1(VIDEO_ID)},
+                    {u"title"_s, u"Clip"_s},
+                    {u"extractor"_s, u"youtube"_s},
+                    {u"extractor_key"_s, u"Youtube"_s},
+                    {u"webpage_url"_s, QString(u"https://www.youtube.com/watch?v="_s +
+                                               QString::fromLatin1(VIDEO_ID))},
+                    {u"duration"_s, 6},
+                    {u"formats"_s, QJsonArray{QJsonObject{{u"format_id"_s, u"18"_s},
+                                                          {u"url"_s, server->url(u"/clip.mp4"_s)},
+                                                          {u"ext"_s, u"mp4"_s},
+                                                          {u"vcodec"_s, u"avc1.42c00d"_s},
+                                                          {u"acodec"_s, u"mp4a.40.2"_s},
+                                                          {u"protocol"_s, u"http"_s}}}}})
+                .toJson());
         info.close();
         const auto segment = [](double from, double to, const QString &category) {
             return QJsonObject{{u"segment"_s, QJsonArray{from, to}},
@@ -245,7 +246,7 @@ private Q_SLOTS:
         if (extras.embed_metadata) {
             const QJsonObject tags = probe[u"format"_s][u"tags"_s].toObject();
             QVERIFY2(tags[u"title"_s].toString().startsWith(u"Clip"_s),
-                     qPrintable(QJsonDocument(tags).toJson()));
+                     QJsonDocument(tags).toJson().constData());
             QCOMPARE(tags[u"comment"_s].toString(), server->url(u"/page.html"_s));
         }
         QCOMPARE(kestrune::finished_tool_tip(outcome.written), tip.join(u'\n'));
@@ -258,12 +259,17 @@ private Q_SLOTS:
         QTest::addColumn<double>("duration");
         QTest::addColumn<QStringList>("chapters");
         QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("split");
 
         QTest::addRow("removed") << int(OutputExtras::SponsorBlock::Remove) << 4.0 << QStringList{}
-                                 << u"Clip.mp4\n2 sponsor segments removed"_s;
+                                 << u"Clip.mp4\n2 sponsor segments removed"_s << false;
         QTest::addRow("marked") << int(OutputExtras::SponsorBlock::Mark) << 6.0
                                 << QStringList{u"Sponsor"_s, u"Unpaid/Self Promotion"_s}
-                                << u"Clip.mp4\n2 sponsor segments marked as chapters"_s;
+                                << u"Clip.mp4\n2 sponsor segments marked as chapters"_s << false;
+        // One more file per chapter, named after the title.
+        QTest::addRow("marked and split")
+            << int(OutputExtras::SponsorBlock::Mark) << 6.0
+            << QStringList{u"Sponsor"_s, u"Unpaid/Self Promotion"_s} << QString() << true;
     }
 
     void sponsorblock() {
@@ -271,6 +277,7 @@ private Q_SLOTS:
         QFETCH(double, duration);
         QFETCH(QStringList, chapters);
         QFETCH(QString, tip);
+        QFETCH(bool, split);
         use_youtube_info(true);
         QTemporaryDir out;
         QVERIFY(out.isValid());
@@ -279,13 +286,25 @@ private Q_SLOTS:
         options.output_stem = QDir(out.path()).filePath(u"Clip"_s);
         options.extras.sponsorblock = OutputExtras::SponsorBlock(mode);
         options.extras.sponsorblock_categories = {u"sponsor"_s, u"selfpromo"_s, u"hook"_s};
+        if (split)
+            options.extras.chapters = OutputExtras::Chapters::Split;
         const kestrune::DownloadOutcome outcome = download(
             options, u"https://www.youtube.com/watch?v="_s + QString::fromLatin1(VIDEO_ID));
         QVERIFY2(outcome.kind == kestrune::DownloadOutcome::Kind::Succeeded,
                  qPrintable(outcome.reason));
 
-        QCOMPARE(entries_of(out.path()), QStringList{u"Clip.mp4"_s});
         const QJsonObject probe = ffprobe(QDir(out.path()).filePath(u"Clip.mp4"_s));
+        QStringList files{u"Clip.mp4"_s};
+        if (split) {
+            const int count = int(probe[u"chapters"_s].toArray().size());
+            QVERIFY(count >= 2);
+            for (int i = 1; i <= count; ++i)
+                files << u"Clip.chapter-%1.mp4"_s.arg(i, 3, 10, QChar(u'0'));
+            tip = files.join(u'\n') + u"\n2 sponsor segments marked as chapters"_s;
+        }
+        QStringList sorted = files;
+        sorted.sort();
+        QCOMPARE(entries_of(out.path()), sorted);
         QVERIFY2(qAbs(duration_of(probe) - duration) < 0.3,
                  qPrintable(QString::number(duration_of(probe))));
         QStringList titles;

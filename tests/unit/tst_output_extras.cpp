@@ -79,8 +79,8 @@ private Q_SLOTS:
 
             OutputExtras extras;
             extras.subtitles = OutputExtras::Subtitles::Embedded;
-            row("embedded subtitles, every language", extras,
-                {u"--embed-subs"_s, u"--sub-langs"_s, u"all"_s});
+            row("embedded subtitles, every language but chat replays", extras,
+                {u"--embed-subs"_s, u"--sub-langs"_s, u"all,-live_chat"_s});
 
             extras = OutputExtras{};
             extras.sponsorblock = OutputExtras::SponsorBlock::Mark;
