@@ -189,12 +189,14 @@ QString finished_tool_tip(const WrittenFiles &written) {
 
 namespace {
 
-// ffprobe's codec name for the codec the user chose, or empty for one that
-// the engine never copies at another bitrate (the lossless ones).
+// ffprobe's codec name for the codec the user chose, where its encoder keeps
+// close to the chosen bitrate so that a stream far from it can only have
+// been copied. Empty for the rest: the lossless codecs, and Opus and Vorbis,
+// whose variable bitrate strays as far from the choice as a copy would.
 QString probed_codec_name(const QString &target_codec) {
     if (target_codec == u"m4a" || target_codec == u"aac")
         return u"aac"_s;
-    if (target_codec == u"mp3" || target_codec == u"opus" || target_codec == u"vorbis")
+    if (target_codec == u"mp3")
         return target_codec;
     return {};
 }
@@ -206,8 +208,8 @@ AudioBitrateStep audio_bitrate_step(const AudioStream &result, const QString &ta
     const QString codec = probed_codec_name(target_codec);
     if (codec.isEmpty() || result.codec != codec || chosen_kbps <= 0 || result.kbps <= 0)
         return AudioBitrateStep::Keep;
-    // An encoder lands near the chosen bitrate (a variable-bitrate one within
-    // a fifth or so); a stream a quarter away from it was copied.
+    // The encoder lands near the chosen bitrate; a stream a quarter away
+    // from it was copied.
     if (result.kbps < chosen_kbps * 3 / 4)
         return AudioBitrateStep::CopiedBelow;
     if (result.kbps > chosen_kbps * 5 / 4)

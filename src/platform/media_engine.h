@@ -91,7 +91,9 @@ struct AudioStream {
 
 // What to do with a finished audio-only download for the bitrate the user
 // chose. The engine copies a stream that is already in the target codec
-// whatever its bitrate; an encoder at the chosen bitrate comes close to it.
+// whatever its bitrate; an AAC or MP3 encoder at the chosen bitrate comes
+// close to it. Opus and Vorbis encode at a variable bitrate that cannot be
+// told apart from a copy, so they are kept as they are.
 enum class AudioBitrateStep {
     Keep,
     CopiedBelow, // copied from a source below the choice: re-encoding adds nothing
