@@ -448,6 +448,9 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         for (const ProgressHook &hook : options_.progress_hooks)
             hook(*record);
     });
+    // The engine's metadata step also writes the chapters, and says it adds
+    // metadata whenever it runs.
+    written.metadata_embedded = written.metadata_embedded && options_.extras.embed_metadata;
     // The last download that ends leaves no empty folder behind; one still
     // running keeps its files, and the folder, where they are.
     remove_empty_unfinished_folder(stem.directory);

@@ -63,7 +63,6 @@ struct WrittenFiles {
     bool subtitles_embedded = false;
     bool metadata_embedded = false;
     bool thumbnail_embedded = false;
-    int chapter_files = 0;
     // SponsorBlock segments found for the video, and whether they were cut
     // out (else they were marked as chapters).
     int sponsor_segments = 0;
