@@ -93,12 +93,17 @@ struct Press {
 MainWindow *listing(int rows) {
     auto *window = new MainWindow;
     window->reinit_model();
+    VideoList videos;
     for (int i = 0; i < rows; ++i)
-        window->video_entries.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/%1"_s.arg(i)});
-    window->populate_window_list();
+        videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/%1"_s.arg(i)});
+    window->show_videos(videos);
     QList<int> all(rows);
     std::iota(all.begin(), all.end(), 0);
     window->model->set_ticks(all, true);
+    // The press is measured, not the wait a long batch gets between videos.
+    kestrune::QueuePacing pacing;
+    pacing.mode = kestrune::QueuePacing::Mode::Never;
+    window->download_manager->set_pacing(pacing);
     return window;
 }
 

@@ -79,12 +79,13 @@ void literal_update_download_button_state(MainWindow &window, const QStandardIte
 // The table as first written: four standard items per row in a model of
 // their own, shown in the window's view.
 void literal_populate_window_list(MainWindow &window, QStandardItemModel &model,
-                                  const QString &directory) {
+                                  const VideoList &videos, const QString &directory,
+                                  QHash<QString, QString> &dl_path_correspondences) {
     model.clear();
     model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
     show_model(*window.ui->treeView, &model);
     const QBrush grey(QColor::fromString(u"grey"));
-    for (const VideoEntry &entry : std::as_const(window.video_entries)) {
+    for (const VideoEntry &entry : videos) {
         auto *check = new QStandardItem();
         check->setCheckable(true);
         auto *title = new QStandardItem(entry.title);
@@ -100,7 +101,7 @@ void literal_populate_window_list(MainWindow &window, QStandardItemModel &model,
             progress->setText(u"Complete"_s);
         }
         model.invisibleRootItem()->appendRow({check, title, link, progress});
-        window.dl_path_correspondences.insert(title->text(), stem);
+        dl_path_correspondences.insert(title->text(), stem);
     }
     QTreeView *view = window.ui->treeView;
     view->expandAll();
@@ -119,11 +120,12 @@ void literal_populate_window_list(MainWindow &window, QStandardItemModel &model,
     }
 }
 
-void literal_select_all(MainWindow &window, QStandardItemModel &model, bool tick) {
+void literal_select_all(QStandardItemModel &model, bool tick,
+                        const QHash<QString, QString> &dl_path_correspondences) {
     for (int row = 0; row < model.rowCount(); ++row) {
         const QString title = model.index(row, 1).data().toString();
-        const auto stem = window.dl_path_correspondences.constFind(title);
-        if (stem != window.dl_path_correspondences.cend() && literal_is_download_complete(*stem))
+        const auto stem = dl_path_correspondences.constFind(title);
+        if (stem != dl_path_correspondences.cend() && literal_is_download_complete(*stem))
             continue;
         QStandardItem *check = model.item(row, 0);
         check->setData(tick, Qt::DisplayRole);
@@ -201,7 +203,9 @@ double report_cost(MainWindow &window, int reports, QStandardItemModel *literal)
             literal->setItem(row, 3, new QStandardItem(text));
             window.ui->treeView->viewport()->update();
         } else {
-            window.on_download_progress(window.row_key(row), {QString(), text, u"1.0 MiB/s"_s});
+            // What a download's report comes to in the rows of its video.
+            for (const int shown : window.model->rows_of(window.model->row(row).key))
+                window.model->set_look(shown, {false, text, u"1.0 MiB/s"_s});
         }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -256,7 +260,7 @@ int main(int argc, char *argv[]) {
     MainWindow window;
     window.reinit_model();
     window.show();
-    window.video_entries = entries;
+    window.show_videos(entries);
     QCheckBox *select_all = window.selectAllCheckBox;
 
     std::printf("video table, %d rows, %d files in the download directory\n", rows,
@@ -302,8 +306,7 @@ int main(int argc, char *argv[]) {
         return median(costs);
     };
     const double report_full = report_median(nullptr);
-    window.video_entries = first_rows(entries, 3);
-    window.populate_window_list();
+    window.show_videos(first_rows(entries, 3));
     const double report_small = report_median(nullptr);
     double literal_full = 0;
     double literal_small = 0;
@@ -315,8 +318,7 @@ int main(int argc, char *argv[]) {
         literal_full = report_median(&other);
         view.setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     }
-    window.video_entries = entries;
-    rebuild_ours();
+    window.show_videos(entries);
 
     const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     const double rebuild_ratio = ours_rebuild / floor_fill;
@@ -360,7 +362,7 @@ int main(int argc, char *argv[]) {
     const int literal_rows = std::min(rows, 1000);
     std::printf("measuring the literal algorithm on %d rows (slow)...\n", literal_rows);
     std::fflush(stdout);
-    window.video_entries = first_rows(entries, literal_rows);
+    window.show_videos(first_rows(entries, literal_rows));
     const double ours_small_rebuild =
         interleaved_medians(runs, {[&] { window.populate_window_list(); }})[0];
     bool small_tick = !select_all->isChecked();
@@ -369,11 +371,15 @@ int main(int argc, char *argv[]) {
                                                              small_tick = !small_tick;
                                                          }})[0];
     select_all->setChecked(false);
-    const double literal_rebuild =
-        time_once([&] { literal_populate_window_list(window, other, directory); });
+    QHash<QString, QString> literal_names;
+    const double literal_rebuild = time_once([&] {
+        literal_populate_window_list(window, other, window.model->videos(), directory,
+                                     literal_names);
+    });
     QObject::connect(&other, &QStandardItemModel::itemChanged, &window,
                      [&] { literal_update_download_button_state(window, other); });
-    const double literal_select = time_once([&] { literal_select_all(window, other, true); });
+    const double literal_select =
+        time_once([&] { literal_select_all(other, true, literal_names); });
 
     std::printf("rebuild:    literal %10.1f ms   ours %8.1f ms   literal/ours %7.1fx "
                 "(target >= 50x: %s)\n",

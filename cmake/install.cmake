@@ -6,7 +6,10 @@ set(KESTRUNE_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 if(WIN32)
   # A GUI program: no console window, and the icon Explorer shows.
   set_target_properties(kestrune PROPERTIES WIN32_EXECUTABLE ON)
-  target_sources(kestrune PRIVATE ${KESTRUNE_RESOURCES}/kestrune.rc)
+  # The MSVC linker merges the listed manifest into the one it makes: it
+  # declares the program aware of paths longer than 260 characters.
+  target_sources(kestrune PRIVATE ${KESTRUNE_RESOURCES}/kestrune.rc
+                                  ${KESTRUNE_RESOURCES}/kestrune.manifest)
 
   # yt-dlp.exe, deno.exe, ffmpeg.exe, ffprobe.exe and cacert.pem found in this
   # folder are placed beside kestrune.exe, where the program looks for them
@@ -119,5 +122,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kestrune.org/")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libarchive13, qt6-qpa-plugins, yt-dlp, ffmpeg, ca-certificates")
+    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6sql6-sqlite, libarchive13, qt6-qpa-plugins, yt-dlp, ffmpeg, ca-certificates")
 include(CPack)

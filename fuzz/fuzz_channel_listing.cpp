@@ -3,6 +3,8 @@
 // title > runs > first > text and the identifier only at videoId, both as the
 // texts the line gave, and nothing else.
 #include "platform/channel_lister.h"
+#include "platform/metadata_client.h"
+#include "platform/ytdlp_output.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -34,11 +36,14 @@ void check_line(const QByteArray &line) {
     for (const QString &key : record->keys())
         check(key == u"title"_s || key == u"videoId"_s);
 
-    const QJsonValue title = entry.value(u"title"_s);
-    check(record->contains(u"title"_s) == title.isString());
-    if (title.isString()) {
+    // The title as the table shows it: made neutral, and left out when
+    // there is nothing readable.
+    const std::optional<QString> title = kestrune::YtDlpMetadataClient::readable_title(entry);
+    check(record->contains(u"title"_s) == title.has_value());
+    if (title) {
         const QJsonArray runs = record->value(u"title"_s).toObject().value(u"runs"_s).toArray();
-        check(runs.size() == 1 && runs.first().toObject().value(u"text"_s) == title);
+        check(runs.size() == 1 && runs.first().toObject().value(u"text"_s).toString() == *title);
+        check(*title == kestrune::neutral_title(entry.value(u"title"_s).toString()));
     }
     const QJsonValue id = entry.value(u"id"_s);
     check(record->contains(u"videoId"_s) == id.isString());

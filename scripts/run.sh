@@ -10,7 +10,8 @@ kestrune_install_packages "${KESTRUNE_BUILD_PACKAGES[@]}" "${KESTRUNE_RUNTIME_PA
 build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target kestrune
+# One compiler per core: more only competes for memory and the processor.
+cmake --build "$build" --target kestrune -j "$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # The virtual display we suggest is installed here, so that the command
@@ -18,6 +19,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     kestrune_install_packages xvfb xauth
     echo "No display found. Kestrune needs a desktop; to start it under a virtual display:"
     echo "    xvfb-run -a $build/kestrune"
-    exit 1
+    # The build succeeded; only the window could not be shown.
+    exit 0
 fi
 exec "$build/kestrune" "$@"

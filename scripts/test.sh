@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
 
 kestrune_install_packages "${KESTRUNE_BUILD_PACKAGES[@]}" "${KESTRUNE_RUNTIME_PACKAGES[@]}" \
-                          "${KESTRUNE_TEST_PACKAGES[@]}"
+                          "${KESTRUNE_TEST_PACKAGES[@]}" "${KESTRUNE_WINDOWS_CHECK_PACKAGES[@]}"
 
 build="$root/build-test"
 # Labels of tests that have scripts of their own and stay out of this run.
@@ -25,6 +25,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 
 mapfile -t programs < <(python3 "$root/scripts/test_programs.py" "$build" "$excluded")
 cmake --build "$build" --target kestrune "${programs[@]}"
+
+# The Windows-only code, compiled for Windows (syntax only) from this tree's
+# definitions and generated layouts; stops the run at the first error.
+"$root/scripts/windows_compile.sh" "$build"
 
 # The release program, built the way distributions and Qt Creator build it:
 # Ninja, in a folder outside the source tree (one per clone, kept for the next

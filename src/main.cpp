@@ -1,4 +1,5 @@
 #include "classes/mainwindow.h"
+#include "classes/session_end.h"
 #include "platform/app_paths.h"
 #include "platform/engine_guard.h"
 #include "platform/managed_tools.h"
@@ -20,7 +21,8 @@ int main(int argc, char *argv[]) {
     qputenv("SSL_CERT_FILE", QFile::encodeName(kestrune::ca_bundle_path()));
 
     QApplication app(argc, argv);
-    // Copies that an update on Windows had to move aside while they ran.
+    // What an update left in the tools folder: copies moved aside while they
+    // ran, and the temporary files of one cut short.
     kestrune::remove_replaced_tools();
     // Ctrl+C in the terminal, a closed terminal, a logout or a plain kill
     // quit as File, Exit does; the window then stops every engine on its way.
@@ -28,9 +30,12 @@ int main(int argc, char *argv[]) {
     MainWindow window;
     QObject::connect(&quit_signals, &kestrune::QuitSignals::quitRequested, &window,
                      &MainWindow::exit);
+    // Every way out passes aboutToQuit, a log-off or shutdown on Windows only
+    // that: the downloads are stopped there, before Windows ends the process.
+    kestrune::stop_work_before_quit(app, window);
     window.reinit_model();
     window.show();
-    window.start_tool_check();
+    window.check_tools_once_painted();
     const int result = app.exec();
     return quit_signals.exit_status(result);
 }

@@ -18,12 +18,18 @@ constexpr qsizetype max_name_length = 250;
 
 } // namespace
 
-QString video_tag(const QString &link) {
+std::optional<QString> youtube_id_of(const QString &link) {
     // "watch?v=ID", "youtu.be/ID", "/shorts/ID" or a bare identifier.
     static const QRegularExpression identifier(u"(?:^|[?&]v=|/)([0-9A-Za-z_-]{11})(?:$|[?&#/])"_s);
     const QRegularExpressionMatch match = identifier.match(link);
     if (match.hasMatch())
         return match.captured(1);
+    return std::nullopt;
+}
+
+QString video_tag(const QString &link) {
+    if (const std::optional<QString> id = youtube_id_of(link))
+        return *id;
     return QString::fromLatin1(
         QCryptographicHash::hash(link.toUtf8(), QCryptographicHash::Sha1).toHex().left(11));
 }

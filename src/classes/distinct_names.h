@@ -8,7 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kestrune {
+
+// The 11-character video identifier a link holds, if any.
+std::optional<QString> youtube_id_of(const QString &link);
 
 // The short text that tells one video from another: its 11-character
 // identifier when the link holds one, otherwise a digest of the link.

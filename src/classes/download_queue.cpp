@@ -1,6 +1,7 @@
 #include "classes/download_queue.h"
 
 #include <QHashFunctions>
+#include <QSet>
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ QString summary_text(const QueueSummary &summary) {
                        .arg(summary.queued)
                        .arg(summary.done)
                        .arg(summary.failed);
+    if (summary.paused > 0)
+        text += u" · %1 paused"_s.arg(summary.paused);
     if (summary.cancelled > 0)
         text += u" · %1 cancelled"_s.arg(summary.cancelled);
     return text;
@@ -32,69 +35,118 @@ QString batch_end_text(const QueueSummary &summary) {
     return text + u"."_s;
 }
 
+namespace {
+
+int &count_of(QueueSummary &summary, DownloadState state) {
+    switch (state) {
+    case DownloadState::Queued:
+        return summary.queued;
+    case DownloadState::Running:
+        return summary.running;
+    case DownloadState::Complete:
+        return summary.done;
+    case DownloadState::Failed:
+        return summary.failed;
+    case DownloadState::Cancelled:
+        return summary.cancelled;
+    case DownloadState::Paused:
+        break;
+    }
+    return summary.paused;
+}
+
+} // namespace
+
 DownloadQueue::DownloadQueue(int max_running)
     : max_running_(std::max(1, max_running)) {}
 
-void DownloadQueue::count_out(const DownloadJob &job, int delta) {
-    // An ending counts only in the batch it happened in.
-    if (job.batch != batch_)
+void DownloadQueue::set_max_running(int max_running) {
+    max_running_ = std::max(1, max_running);
+}
+
+void DownloadQueue::count(const DownloadJob &job, int delta) {
+    count_of(summary_, job.state) += delta;
+    // The notice at a batch's end counts only what ended in that batch.
+    if (job.batch == batch_ &&
+        (job.state == DownloadState::Complete || job.state == DownloadState::Failed ||
+         job.state == DownloadState::Cancelled))
+        count_of(batch_summary_, job.state) += delta;
+}
+
+void DownloadQueue::set_state(DownloadJob &job, DownloadState state) {
+    count(job, -1);
+    job.state = state;
+    count(job, +1);
+}
+
+void DownloadQueue::start_batch_if_idle() {
+    if (active())
         return;
-    switch (job.state) {
-    case DownloadState::Complete:
-        summary_.done += delta;
-        break;
-    case DownloadState::Failed:
-        summary_.failed += delta;
-        break;
-    case DownloadState::Cancelled:
-        summary_.cancelled += delta;
-        break;
-    case DownloadState::Queued:
-    case DownloadState::Running:
-        break;
-    }
+    ++batch_;
+    batch_summary_ = {};
 }
 
 bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
-                            std::shared_ptr<const SettingsRecord> settings) {
+                            std::shared_ptr<const SettingsRecord> settings,
+                            const OutputExtras &extras) {
     const auto found = jobs_.constFind(key);
     const bool known = found != jobs_.cend();
     if (known && found->state != DownloadState::Failed && found->state != DownloadState::Cancelled)
         return false;
-    if (!active()) {
-        // A new batch: the counts of the last one are done with.
-        ++batch_;
-        summary_ = {};
-    }
+    start_batch_if_idle();
     DownloadJob &job = jobs_[key];
-    if (known)
-        count_out(job, -1);
+    if (known) {
+        count(job, -1);
+        // A retried download goes to the end of the line.
+        order_.removeOne(key);
+    }
     job.key = key;
     job.title = title;
     job.settings = std::move(settings);
+    job.extras = extras;
     job.state = DownloadState::Queued;
     job.percent = 0;
     job.progress.clear();
     job.detail.clear();
+    job.file.clear();
+    job.written.clear();
+    job.note.clear();
     job.ticket = next_ticket_++;
     job.batch = batch_;
+    count(job, +1);
+    order_.append(key);
     waiting_.push_back({key, job.ticket});
-    ++summary_.queued;
     return true;
 }
 
-QList<DownloadKey> DownloadQueue::take_startable() {
+bool DownloadQueue::restore(const DownloadKey &key, const QString &title,
+                            std::shared_ptr<const SettingsRecord> settings,
+                            const OutputExtras &extras) {
+    if (jobs_.contains(key))
+        return false;
+    DownloadJob &job = jobs_[key];
+    job.key = key;
+    job.title = title;
+    job.settings = std::move(settings);
+    job.extras = extras;
+    job.state = DownloadState::Paused;
+    job.batch = batch_;
+    count(job, +1);
+    order_.append(key);
+    return true;
+}
+
+QList<DownloadKey> DownloadQueue::take_startable(int at_most) {
     QList<DownloadKey> started;
-    while (running_.size() < max_running_ && !waiting_.empty()) {
+    while (running_.size() < max_running_ && started.size() < at_most && !waiting_.empty()) {
         const Place place = waiting_.front();
         waiting_.pop_front();
         const auto job = jobs_.find(place.key);
         if (job == jobs_.end() || job->ticket != place.ticket ||
             job->state != DownloadState::Queued)
             continue;
-        job->state = DownloadState::Running;
-        --summary_.queued;
-        ++summary_.running;
+        set_state(*job, DownloadState::Running);
+        job->note.clear();
         running_.append(place.key);
         started.append(place.key);
     }
@@ -115,14 +167,56 @@ void DownloadQueue::finish(const DownloadKey &key, DownloadState ending, const Q
     const auto job = jobs_.find(key);
     if (job == jobs_.end() || job->state != DownloadState::Running)
         return;
-    if (ending != DownloadState::Complete && ending != DownloadState::Failed)
+    if (ending != DownloadState::Complete && ending != DownloadState::Failed &&
+        ending != DownloadState::Paused)
         ending = DownloadState::Cancelled;
     running_.removeOne(key);
-    --summary_.running;
-    job->state = ending;
-    job->detail = ending == DownloadState::Failed ? detail : QString();
     job->batch = batch_;
-    count_out(*job, +1);
+    job->note.clear();
+    job->detail = ending == DownloadState::Failed ? detail : QString();
+    if (ending != DownloadState::Paused) {
+        job->percent = 0;
+        job->progress.clear();
+    }
+    set_state(*job, ending);
+}
+
+std::optional<DownloadKey> DownloadQueue::next_waiting() {
+    while (!waiting_.empty()) {
+        const Place &place = waiting_.front();
+        const auto job = jobs_.constFind(place.key);
+        if (job != jobs_.cend() && job->ticket == place.ticket &&
+            job->state == DownloadState::Queued)
+            return place.key;
+        waiting_.pop_front();
+    }
+    return std::nullopt;
+}
+
+void DownloadQueue::requeue_front(const DownloadKey &key) {
+    const auto job = jobs_.find(key);
+    if (job == jobs_.end() || job->state != DownloadState::Running)
+        return;
+    running_.removeOne(key);
+    job->percent = 0;
+    job->progress.clear();
+    job->detail.clear();
+    set_state(*job, DownloadState::Queued);
+    order_.removeOne(key);
+    order_.prepend(key);
+    rebuild_waiting();
+}
+
+void DownloadQueue::set_note(const DownloadKey &key, const QString &note) {
+    if (const auto job = jobs_.find(key); job != jobs_.end())
+        job->note = note;
+}
+
+void DownloadQueue::set_file(const DownloadKey &key, const QString &file, const QString &written) {
+    if (const auto job = jobs_.find(key); job != jobs_.end()) {
+        job->file = file;
+        job->written = written;
+    }
 }
 
 DownloadQueue::CancelResult DownloadQueue::cancel(const DownloadKey &key) {
@@ -131,24 +225,106 @@ DownloadQueue::CancelResult DownloadQueue::cancel(const DownloadKey &key) {
         return CancelResult::None;
     if (job->state == DownloadState::Running)
         return CancelResult::MustStop;
-    if (job->state != DownloadState::Queued)
+    if (job->state != DownloadState::Queued && job->state != DownloadState::Paused)
         return CancelResult::None;
     // Its place in the line is skipped when it comes up.
-    job->state = DownloadState::Cancelled;
-    --summary_.queued;
     job->batch = batch_;
-    count_out(*job, +1);
+    set_state(*job, DownloadState::Cancelled);
     return CancelResult::Dequeued;
 }
 
 bool DownloadQueue::retry(const DownloadKey &key) {
-    const DownloadJob *found = job(key);
-    if (!found)
+    const auto found = jobs_.find(key);
+    if (found == jobs_.end())
         return false;
+    // A finished download runs again only on purpose, when its file is
+    // gone: it is taken for a failed one here.
+    if (found->state == DownloadState::Complete)
+        set_state(*found, DownloadState::Failed);
     // Copied first: enqueue() rewrites the job in place.
     const QString title = found->title;
     const std::shared_ptr<const SettingsRecord> settings = found->settings;
-    return enqueue(key, title, settings);
+    const OutputExtras extras = found->extras;
+    return enqueue(key, title, settings, extras);
+}
+
+DownloadQueue::PauseResult DownloadQueue::pause(const DownloadKey &key) {
+    const auto job = jobs_.find(key);
+    if (job == jobs_.end())
+        return PauseResult::None;
+    if (job->state == DownloadState::Running)
+        return PauseResult::MustStop;
+    if (job->state != DownloadState::Queued)
+        return PauseResult::None;
+    set_state(*job, DownloadState::Paused);
+    return PauseResult::Paused;
+}
+
+int DownloadQueue::resume(const QList<DownloadKey> &keys) {
+    int resumed = 0;
+    for (const DownloadKey &key : keys) {
+        const auto job = jobs_.find(key);
+        if (job == jobs_.end() || job->state != DownloadState::Paused)
+            continue;
+        if (resumed == 0)
+            start_batch_if_idle();
+        job->batch = batch_;
+        job->note.clear();
+        set_state(*job, DownloadState::Queued);
+        ++resumed;
+    }
+    if (resumed > 0)
+        rebuild_waiting();
+    return resumed;
+}
+
+void DownloadQueue::rebuild_waiting() {
+    waiting_.clear();
+    for (const DownloadKey &key : std::as_const(order_)) {
+        DownloadJob &job = jobs_[key];
+        if (job.state != DownloadState::Queued)
+            continue;
+        job.ticket = next_ticket_++;
+        waiting_.push_back({key, job.ticket});
+    }
+}
+
+void DownloadQueue::move_to_top(const QList<DownloadKey> &keys) {
+    QList<DownloadKey> moved;
+    QList<DownloadKey> rest;
+    const QSet<DownloadKey> chosen(keys.cbegin(), keys.cend());
+    for (const DownloadKey &key : std::as_const(order_))
+        (chosen.contains(key) ? moved : rest).append(key);
+    order_ = moved + rest;
+    rebuild_waiting();
+}
+
+void DownloadQueue::move_to_bottom(const QList<DownloadKey> &keys) {
+    QList<DownloadKey> moved;
+    QList<DownloadKey> rest;
+    const QSet<DownloadKey> chosen(keys.cbegin(), keys.cend());
+    for (const DownloadKey &key : std::as_const(order_))
+        (chosen.contains(key) ? moved : rest).append(key);
+    order_ = rest + moved;
+    rebuild_waiting();
+}
+
+QList<DownloadKey> DownloadQueue::remove(const QList<DownloadKey> &keys) {
+    QList<DownloadKey> removed;
+    for (const DownloadKey &key : keys) {
+        const auto job = jobs_.find(key);
+        if (job == jobs_.end() || job->state == DownloadState::Running)
+            continue;
+        count(*job, -1);
+        jobs_.erase(job);
+        removed.append(key);
+    }
+    if (removed.isEmpty())
+        return removed;
+    const QSet<DownloadKey> gone(removed.cbegin(), removed.cend());
+    order_.removeIf([&gone](const DownloadKey &key) { return gone.contains(key); });
+    // Places of forgotten downloads are skipped when they come up.
+    return removed;
 }
 
 const DownloadJob *DownloadQueue::job(const DownloadKey &key) const {
@@ -159,10 +335,10 @@ const DownloadJob *DownloadQueue::job(const DownloadKey &key) const {
 std::optional<double> DownloadQueue::overall_percent() const {
     if (!active())
         return std::nullopt;
-    double share = 100.0 * summary_.done;
+    double share = 100.0 * batch_summary_.done;
     for (const DownloadKey &key : running_)
         share += jobs_.constFind(key)->percent;
-    const int weight = summary_.done + summary_.running + summary_.queued;
+    const int weight = batch_summary_.done + summary_.running + summary_.queued;
     return share / weight;
 }
 
@@ -171,10 +347,9 @@ void DownloadQueue::drop_waiting() {
         const auto job = jobs_.find(place.key);
         if (job != jobs_.end() && job->ticket == place.ticket &&
             job->state == DownloadState::Queued)
-            jobs_.erase(job);
+            set_state(*job, DownloadState::Paused);
     }
     waiting_.clear();
-    summary_.queued = 0;
 }
 
 } // namespace kestrune

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "classes/settings_text.h"
+#include "platform/output_extras.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -30,6 +32,9 @@ enum class DownloadState {
     Complete,
     Failed,
     Cancelled,
+    // Stopped by the user with its .part kept; it waits for Resume and is
+    // never started by the queue on its own.
+    Paused,
 };
 
 struct DownloadJob {
@@ -38,41 +43,52 @@ struct DownloadJob {
     // The settings record current at the press; shared by every job of one
     // press, since thousands may wait.
     std::shared_ptr<const SettingsRecord> settings;
+    // The extras (subtitles, chapters, ...) current at the press; they live
+    // in the library, not in the settings record.
+    OutputExtras extras;
     DownloadState state = DownloadState::Queued;
     // While running: the latest share done (0 to 100) and its text.
     double percent = 0;
     QString progress;
     // While running the engine's speed and time left; once failed, why.
     QString detail;
+    // Once complete, the file it wrote, and what it wrote in all (see
+    // finished_tool_tip).
+    QString file;
+    QString written;
+    // While it waits for something other than a free place (the site's
+    // limit, a retry), what the row says instead of "Queued" or "Paused".
+    QString note;
     // Which place in the waiting line is this job's; an older place left
-    // behind by a cancel and a retry is skipped.
+    // behind by a cancel, a pause or a move is skipped.
     quint64 ticket = 0;
     // The batch whose counts this job's ending went into.
     quint64 batch = 0;
 };
 
-// Counts of the current batch: everything queued since the queue was last
-// idle.
+// Counts of downloads by state.
 struct QueueSummary {
     int running = 0;
     int queued = 0;
     int done = 0;
     int failed = 0;
     int cancelled = 0;
+    int paused = 0;
 
     friend bool operator==(const QueueSummary &, const QueueSummary &) = default;
 };
 
-// "3 downloading · 17 queued · 5 done · 1 failed", with " · 2 cancelled" when
-// there are any.
+// "3 downloading · 17 queued · 5 done · 1 failed", with " · 2 paused" and
+// " · 2 cancelled" when there are any.
 QString summary_text(const QueueSummary &summary);
 // What the desktop notification says when a batch has ended.
 QString batch_end_text(const QueueSummary &summary);
 
 // The download queue: which videos wait, which run (at most max_running at a
-// time, oldest first) and how each ended. It starts nothing itself: the
-// window asks take_startable() for the downloads to start and reports back
-// how each went, so the order and the limit are tested without a window.
+// time, in the queue's order) and how each ended. It starts nothing itself:
+// the download manager asks take_startable() for the downloads to start and
+// reports back how each went, so the order and the limit are tested without
+// any process.
 class DownloadQueue final {
 public:
     static constexpr int DEFAULT_MAX_RUNNING = 3;
@@ -83,17 +99,30 @@ public:
     // or complete is left as it is (false); a failed or cancelled one queues
     // again.
     bool enqueue(const DownloadKey &key, const QString &title,
-                 std::shared_ptr<const SettingsRecord> settings);
+                 std::shared_ptr<const SettingsRecord> settings, const OutputExtras &extras = {});
     // The downloads to start now, oldest first, as many as there are free
     // places; they count as running from here on.
-    QList<DownloadKey> take_startable();
+    QList<DownloadKey> take_startable(int at_most = std::numeric_limits<int>::max());
+    // The download that would start next, if any waits.
+    std::optional<DownloadKey> next_waiting();
+    // A running download that must wait for the site goes back to the front
+    // of the line.
+    void requeue_front(const DownloadKey &key);
+    void set_note(const DownloadKey &key, const QString &note);
+
+    // Adds a download that an earlier run left unfinished, paused, at the end
+    // of the line; false when the queue holds it already.
+    bool restore(const DownloadKey &key, const QString &title,
+                 std::shared_ptr<const SettingsRecord> settings, const OutputExtras &extras = {});
 
     // A running download's progress; ignored for any other.
     void report_progress(const DownloadKey &key, double percent, const QString &text,
                          const QString &detail);
-    // How a running download ended: Complete, Failed (detail says why) or
-    // Cancelled. Ignored for a download that is not running.
+    // How a running download ended: Complete, Failed (detail says why),
+    // Paused or Cancelled. Ignored for a download that is not running.
     void finish(const DownloadKey &key, DownloadState ending, const QString &detail = {});
+    // Notes the file a complete download wrote, and what it wrote in all.
+    void set_file(const DownloadKey &key, const QString &file, const QString &written = {});
 
     enum class CancelResult {
         None,     // nothing queued or running under this key
@@ -101,26 +130,56 @@ public:
         MustStop, // it runs: stop its engine, then finish() it as Cancelled
     };
     CancelResult cancel(const DownloadKey &key);
-    // A failed or cancelled download queues again; false for any other.
+    // A failed, cancelled or complete download queues again (a complete one
+    // only when the caller wants it downloaded again); false for any other.
     bool retry(const DownloadKey &key);
 
+    enum class PauseResult {
+        None,     // nothing queued or running under this key
+        Paused,   // it was waiting and is paused now
+        MustStop, // it runs: stop its engine, then finish() it as Paused
+    };
+    PauseResult pause(const DownloadKey &key);
+    // Paused downloads queue again, keeping their places in the order.
+    // Returns how many did.
+    int resume(const QList<DownloadKey> &keys);
+    // Moves the downloads to the front or the back of the order, keeping
+    // their own order among themselves.
+    void move_to_top(const QList<DownloadKey> &keys);
+    void move_to_bottom(const QList<DownloadKey> &keys);
+    // Forgets downloads that are not running; returns those it forgot.
+    QList<DownloadKey> remove(const QList<DownloadKey> &keys);
+
     const DownloadJob *job(const DownloadKey &key) const;
+    // Every download the queue holds, in its order.
+    const QList<DownloadKey> &order() const { return order_; }
+    // Every download the queue holds, counted by state.
     QueueSummary summary() const { return summary_; }
+    // The endings of the current batch (everything queued since the queue
+    // was last idle), for the notice at its end.
+    QueueSummary batch_summary() const { return batch_summary_; }
     // Something is queued or running.
     bool active() const { return summary_.running + summary_.queued > 0; }
+    int max_running() const { return max_running_; }
+    void set_max_running(int max_running);
     // The share of the batch done, from 0 to 100, while it is active: every
     // queued, running and complete download weighs the same; failed and
     // cancelled ones are left out.
     std::optional<double> overall_percent() const;
-    // Forgets every waiting download without counting it (the program is
-    // quitting); running ones are left to finish().
+    // Pauses every waiting download without starting anything (the program
+    // is quitting); running ones are left to finish().
     void drop_waiting();
 
 private:
-    void count_out(const DownloadJob &job, int delta);
+    void count(const DownloadJob &job, int delta);
+    void start_batch_if_idle();
+    void set_state(DownloadJob &job, DownloadState state);
+    // The waiting line again from the order: after a move or a resume.
+    void rebuild_waiting();
 
     int max_running_;
     QHash<DownloadKey, DownloadJob> jobs_;
+    QList<DownloadKey> order_;
     struct Place {
         DownloadKey key;
         quint64 ticket;
@@ -128,6 +187,7 @@ private:
     std::deque<Place> waiting_;
     QList<DownloadKey> running_;
     QueueSummary summary_;
+    QueueSummary batch_summary_;
     quint64 next_ticket_ = 1;
     quint64 batch_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "classes/download_thread.h"
 
 #include "classes/engine_options.h"
-#include "classes/mainwindow.h"
 #include "classes/naming.h"
 #include "classes/progress_text.h"
 #include "classes/settings_manager.h"
@@ -20,11 +19,9 @@ bool DownloadThread::is_download_complete(const QString &filepath) {
     return kestrune::is_download_complete(filepath);
 }
 
-DownloadThread::DownloadThread(const QString &url, int index, const QString &title, MainWindow &,
-                               QObject *parent)
+DownloadThread::DownloadThread(const QString &url, const QString &title, QObject *parent)
     : EngineWorker(parent)
     , url(url)
-    , index(index)
     , title(title)
     , stem(target_path_stem(SettingsManager::instance().settings(), title))
     , user_settings(kestrune::settings_in_use(SettingsManager::instance().settings())) {}
@@ -33,7 +30,6 @@ DownloadThread::DownloadThread(const QString &url, const QString &title, const Q
                                std::shared_ptr<const SettingsRecord> settings, QObject *parent)
     : EngineWorker(parent)
     , url(url)
-    , index(-1)
     , title(title)
     , stem(stem)
     , user_settings(kestrune::settings_in_use(settings ? *settings
@@ -51,9 +47,9 @@ QString DownloadThread::target_path_stem(const SettingsRecord &settings, const Q
 }
 
 void DownloadThread::dl_hook(const kestrune::ProgressRecord &record) {
-    if (const std::optional<QString> progress = kestrune::progress_text(record))
-        Q_EMIT downloadProgressSignal(
-            {QString::number(index), *progress, kestrune::progress_tool_tip(record)});
+    if (const std::optional<double> percent = kestrune::progress_percent(record))
+        Q_EMIT downloadProgressSignal({QString(), kestrune::progress_text(*percent),
+                                       kestrune::progress_tool_tip(record), *percent});
 }
 
 void DownloadThread::work() {
@@ -61,14 +57,16 @@ void DownloadThread::work() {
     if (isInterruptionRequested())
         return;
 
-    const QString row = QString::number(index);
     // Every failure is also one line on standard output.
-    const auto fail = [&](const QString &reason) {
+    const auto fail = [&](const QString &reason,
+                          kestrune::RetryClass retry_class = kestrune::RetryClass::None) {
         kestrune::diagnostic_line(u"Download failed: "_s + url + u": "_s + reason);
-        Q_EMIT downloadFailedSignal(row, reason);
+        Q_EMIT downloadFailedSignal(reason, int(retry_class));
     };
     try {
         kestrune::EngineRunOptions options = kestrune::engine_options(user_settings, stem);
+        options.cookies = cookies;
+        options.extras = extras;
         options.progress_hooks.push_back(
             [this](const kestrune::ProgressRecord &record) { dl_hook(record); });
 
@@ -78,15 +76,13 @@ void DownloadThread::work() {
         case kestrune::DownloadOutcome::Kind::Succeeded:
             // The engine's word is not enough: a row counts as downloaded only
             // when its file is there, so a success without one is a failure.
-            if (is_download_complete(stem)) {
-                Q_EMIT downloadWrittenSignal(row, kestrune::finished_tool_tip(outcome.written));
-                Q_EMIT downloadCompleteSignal(row);
-            } else {
+            if (is_download_complete(stem))
+                Q_EMIT downloadCompleteSignal(kestrune::finished_tool_tip(outcome.written));
+            else
                 fail(u"yt-dlp reported success, but no finished file is in the download folder."_s);
-            }
             break;
         case kestrune::DownloadOutcome::Kind::Failed:
-            fail(outcome.reason);
+            fail(outcome.reason, outcome.retry_class);
             break;
         case kestrune::DownloadOutcome::Kind::Stopped:
             break;

@@ -9,9 +9,6 @@
 
 #include <memory>
 
-class MainWindow;
-class SettingsManager;
-
 // The worker that downloads one video. Its naming and completion rules are
 // static so that the video table can ask them without a worker.
 class DownloadThread final : public kestrune::EngineWorker {
@@ -23,11 +20,10 @@ public:
     // Runs on the GUI thread: takes a copy of the current settings record,
     // which is all this worker will ever read of the settings, and writes
     // to the stem those settings give the title.
-    DownloadThread(const QString &url, int index, const QString &title, MainWindow &mainWindow,
-                   QObject *parent = nullptr);
+    DownloadThread(const QString &url, const QString &title, QObject *parent = nullptr);
     // A download of the queue: the settings of its press and the stem its
     // row was given (which may carry a suffix that tells same-titled videos
-    // apart). Its reports carry no row index.
+    // apart).
     DownloadThread(const QString &url, const QString &title, const QString &stem,
                    std::shared_ptr<const SettingsRecord> settings, QObject *parent = nullptr);
     // Stops a download under way and waits for the thread: destroying a
@@ -42,22 +38,25 @@ public:
     void dl_hook(const kestrune::ProgressRecord &record);
 
     const QString url;
-    // The row at the press, or -1 for a download of the queue.
-    const int index;
     const QString title;
     const QString stem;
     const SettingsRecord user_settings;
+    // Where the engine finds the user's cookies; set before the start.
+    kestrune::CookieSource cookies;
+    // Subtitles, chapters and the rest; set before the start.
+    kestrune::OutputExtras extras;
 
 Q_SIGNALS:
     void downloadProgressSignal(const ProgressReport &report);
-    // Just before downloadCompleteSignal: the finished row's tool tip, which
-    // lists what was written (see kestrune::finished_tool_tip).
-    void downloadWrittenSignal(const QString &index, const QString &tool_tip);
-    void downloadCompleteSignal(const QString &index);
+    // The download's file is there; `written` lists what was written, one
+    // item per line, for the finished row's tool tip (see
+    // kestrune::finished_tool_tip).
+    void downloadCompleteSignal(const QString &written);
     // A download that did not complete, with the reason in words for the
-    // user. Not emitted when the download was stopped because the program
-    // is quitting.
-    void downloadFailedSignal(const QString &index, const QString &reason);
+    // user. Not emitted when the download was stopped.
+    // The retry class (kestrune::RetryClass) says whether trying again may
+    // help.
+    void downloadFailedSignal(const QString &reason, int retry_class);
 
 protected:
     void work() override;

@@ -180,12 +180,10 @@ std::optional<QString> proxy_address(const SettingsRecord &record) {
     return type + u"://"_s + server + u':' + port;
 }
 
-bool needs_ffmpeg(const SettingsRecord &record) {
+bool needs_ffmpeg(const SettingsRecord &record, OutputExtras extras) {
     if (record_flag(record, "audio_only") || video_format_value(record).has_value())
         return true;
     // Everything but the file date and the speed limit is FFmpeg's work.
-    OutputExtras extras =
-        extras_from_json(record_text(record, "output_extras").value_or(QString()));
     extras.file_date = {};
     extras.rate_limit = 0;
     return extras != OutputExtras{};
@@ -218,8 +216,6 @@ EngineRunOptions engine_options(const SettingsRecord &record, const QString &out
     else
         choose_video(options, video_format_value(record), video_height_cap(record));
     options.proxy = proxy_address(record);
-    if (const std::optional<QString> extras = record_text(record, "output_extras"))
-        options.extras = extras_from_json(*extras);
     return options;
 }
 

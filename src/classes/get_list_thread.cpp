@@ -40,8 +40,13 @@ std::optional<QString> GetListThread::resolve_channel_page() {
         Q_EMIT failed(check_url, {});
     } catch (const kestrune::PageLimitExceeded &failure) {
         Q_EMIT failed(failure.message(), {});
-    } catch (const kestrune::AddressFailure &) {
+    } catch (const kestrune::HttpErrorStatus &) {
         Q_EMIT failed(check_url, {});
+    } catch (const kestrune::AddressFailure &failure) {
+        // Nothing answered: no fault of the address, as when yt-dlp finds no
+        // connection for a channel's own address.
+        Q_EMIT failed(kestrune::cause_text(kestrune::FailureCause::NoConnection),
+                      failure.details().isEmpty() ? failure.reason() : failure.details());
     } catch (const kestrune::ValueFailure &) {
         Q_EMIT failed(check_url, {});
     }
@@ -58,12 +63,12 @@ void GetListThread::work() {
         return kestrune::UserMessage{u"The video list could not be read."_s, what};
     };
     // An old yt-dlp or a missing JavaScript runtime fails on good addresses
-    // too; unless the failure plainly lies elsewhere (no engine, no
-    // connection), the user learns that this is the likely cause.
-    const auto with_likely_cause = [](kestrune::UserMessage message) {
-        const QString cause = kestrune::ToolInventory::instance().likely_failure_cause();
-        if (!cause.isEmpty())
-            message.text += u' ' + cause;
+    // too; unless the failure has a cause of its own, the user learns that
+    // this is the likely cause.
+    const auto with_likely_cause = [](kestrune::UserMessage message, kestrune::FailureCause cause) {
+        const QString likely = kestrune::ToolInventory::instance().likely_failure_cause(cause);
+        if (!likely.isEmpty())
+            message.text = kestrune::as_sentence(message.text) + u' ' + likely;
         return message;
     };
     try {
@@ -85,15 +90,12 @@ void GetListThread::work() {
         // for a list any more.
     } catch (const kestrune::EngineMissing &failure) {
         report(failure.describe(), kestrune::listing_failure_message(failure));
-    } catch (const kestrune::EngineProblem &failure) {
-        kestrune::UserMessage message = kestrune::listing_failure_message(failure);
-        report(failure.describe(),
-               kestrune::tools_may_explain(failure.cause()) ? with_likely_cause(message) : message);
     } catch (const kestrune::Failure &failure) {
-        report(failure.describe(), with_likely_cause(kestrune::listing_failure_message(failure)));
+        report(failure.describe(), with_likely_cause(kestrune::listing_failure_message(failure),
+                                                     kestrune::failure_cause(failure)));
     } catch (const std::exception &failure) {
         const QString what = QString::fromUtf8(failure.what());
-        report(what, with_likely_cause(unexpected(what)));
+        report(what, with_likely_cause(unexpected(what), kestrune::FailureCause::Other));
     } catch (...) {
         report(u"unknown failure"_s, unexpected(u"unknown failure"_s));
     }

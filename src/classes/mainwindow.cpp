@@ -2,7 +2,7 @@
 
 #include "classes/checkbox.h"
 #include "classes/dialogs.h"
-#include "classes/download_thread.h"
+#include "classes/downloads_view.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
 #include "classes/tools_dialog.h"
@@ -11,6 +11,7 @@
 #include "ui_about.h"
 #include "ui_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -48,7 +49,20 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionTools, &QAction::triggered, this, &MainWindow::showToolsDialog);
     connect(ui->downloadSelectedVidsButton, &QPushButton::clicked, this, &MainWindow::dl_vids);
 
-    model = std::make_unique<VideoTableModel>();
+    download_manager = std::make_unique<kestrune::DownloadManager>();
+    model = std::make_unique<VideoTableModel>(download_manager.get());
+    connect(download_manager.get(), &kestrune::DownloadManager::jobChanged, model.get(),
+            &VideoTableModel::follow_job);
+    connect(download_manager.get(), &kestrune::DownloadManager::summaryChanged, this,
+            &MainWindow::update_queue_summary);
+    connect(download_manager.get(), &kestrune::DownloadManager::batchEnded, this,
+            &MainWindow::notify_batch_end);
+    connect(download_manager.get(), &kestrune::DownloadManager::downloadFailed, this,
+            &MainWindow::remind_tool_notice);
+    library = std::make_unique<kestrune::LibraryStore>();
+    library->follow(download_manager.get());
+    DownloadsView::apply_settings(*download_manager, *library);
+    set_up_tabs();
 
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
     connect(ui->getVidListButton, &QPushButton::clicked, this, &MainWindow::show_vid_list);
@@ -67,8 +81,14 @@ MainWindow::MainWindow(QWidget *parent)
     // texts change far more often.
     connect(model.get(), &VideoTableModel::dataChanged, this,
             [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
-                    update_download_button_state();
+                if (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole))
+                    return;
+                update_download_button_state();
+                // Select All follows the ticks once none is left.
+                if (!model->any_ticked() && selectAllCheckBox->isChecked()) {
+                    const QSignalBlocker quiet(selectAllCheckBox);
+                    selectAllCheckBox->setChecked(false);
+                }
             });
     update_download_button_state();
 
@@ -91,11 +111,28 @@ MainWindow::MainWindow(QWidget *parent)
     queue_summary_label = new QLabel(this);
     queue_summary_label->setObjectName(u"queueSummaryLabel"_s);
     statusBar()->addPermanentWidget(queue_summary_label);
+    set_up_library();
+
+    // The address field first: a paste right after start goes there.
+    ui->chanUrlEdit->setFocus();
+    auto *to_address = new QAction(this);
+    to_address->setObjectName(u"focusAddressAction"_s);
+    to_address->setShortcut(QKeySequence(u"Ctrl+L"_s));
+    to_address->setShortcutContext(Qt::WindowShortcut);
+    connect(to_address, &QAction::triggered, this, [this] {
+        ui->chanUrlEdit->setFocus(Qt::ShortcutFocusReason);
+        ui->chanUrlEdit->selectAll();
+    });
+    addAction(to_address);
+    ui->treeView->setAccessibleName(u"Videos"_s);
+    ui->fetchBusyIndicator->setAccessibleName(u"Fetching"_s);
 }
 
 MainWindow::~MainWindow() {
     remember_geometry();
     stop_downloads();
+    // The manager's last signals must not reach a window half gone.
+    download_manager->disconnect(this);
     stop_list_workers();
     // The view must let go of the model before the model goes.
     ui->treeView->setModel(nullptr);
@@ -210,9 +247,6 @@ void MainWindow::dropEvent(QDropEvent *event) {
 
 void MainWindow::reinit_model() {
     model->set_rows({});
-    row_keys.clear();
-    row_names = kestrune::DistinctNames();
-    rows_of_key.clear();
     if (ui->treeView->model() != model.get())
         ui->treeView->setModel(model.get());
     selectAllCheckBox->hide();

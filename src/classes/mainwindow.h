@@ -1,24 +1,24 @@
 #pragma once
 
-#include "classes/distinct_names.h"
-#include "classes/download_queue.h"
-#include "classes/progress_report.h"
+#include "classes/download_manager.h"
+#include "classes/library_store.h"
+#include "classes/source_address.h"
 #include "classes/video_entry.h"
 #include "classes/video_table_model.h"
 #include "platform/tool_inventory.h"
 
 #include <QMainWindow>
-#include <QMultiHash>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
-#include <vector>
 
 class CheckBoxDelegate;
-class DownloadThread;
+class DownloadsView;
 class GetListThread;
+class NoticeBar;
+class SourcesView;
+class QTabWidget;
 class ProgressDelegate;
 class QCheckBox;
 class QDragEnterEvent;
@@ -33,9 +33,6 @@ class SettingsManager;
 class ToolsDialog;
 class Ui_MainWindow;
 class Ui_aboutDialog;
-namespace kestrune {
-class CompletionSnapshot;
-}
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -104,39 +101,25 @@ public:
     void install_check_box_delegate();
     std::unique_ptr<CheckBoxDelegate> check_box_delegate;
 
-private:
-    // The row of video_entries[index] under its name in row_names, showing
-    // its download's state or else whether the disk holds it; the row's key
-    // is recorded as the next row's. Shared by the rebuild and the rows a
-    // listing adds as it goes.
-    VideoRow next_video_row(qsizetype index, kestrune::CompletionSnapshot &disk);
-    // Gives the row the file name that row_names now holds for it: a video
-    // listed later may share its title.
-    void rename_row(int row, kestrune::CompletionSnapshot &disk);
-    // The column widths, Select All and "Download" after rows came or went.
-    void fit_table_view();
-    // The width a column's widest texts and its header ask for.
-    int content_width(int column) const;
+    // Shows the videos as the table, named for the current download
+    // directory.
+    void show_videos(const VideoList &videos);
 
-    // The download each row of the current table stands for, row by row,
-    // and the file name and directory its stem was made of. The names are
-    // kept up as a listing adds rows, so a batch names only its own titles.
-    QList<kestrune::DownloadKey> row_keys;
-    kestrune::DistinctNames row_names;
-    QString table_directory;
-    // Gives every row its stem in the directory, keeping ticks and rows.
-    void retarget_rows(const QString &directory);
-    // The rows that show a download: a video listed twice has two.
-    QMultiHash<kestrune::DownloadKey, int> rows_of_key;
+private:
+    // The column widths, Select All and "Download" after rows came or went.
+    // From the first new row on, when a listing added rows.
+    void fit_table_view(int first_new_row = 0);
+    // The width a column's widest texts (of the rows from the first on) and
+    // its header ask for.
+    int content_width(int column, int first_row = 0) const;
+    // The widest title's wish, kept as a listing adds rows; -1 when it must
+    // be measured again.
+    int widest_title = -1;
+
     // The row a plain click on a tick box last toggled: the start of a
     // Shift-click range.
     int tick_anchor_row = -1;
     void set_up_table_view();
-    // What is known of a video: its download's state, or else whether the
-    // disk holds it.
-    RowLook look_of_key(const kestrune::DownloadKey &key, kestrune::CompletionSnapshot &disk) const;
-    void show_row_state(int row, kestrune::CompletionSnapshot &disk);
-    void show_key_state(const kestrune::DownloadKey &key);
     void on_check_box_toggled(const QModelIndex &index, Qt::KeyboardModifiers modifiers);
     void show_table_menu(const QPoint &position);
     void show_header_menu(const QPoint &position);
@@ -168,19 +151,46 @@ private:
     // hold the window up. Signals of any worker but the one listing now
     // (one replaced, or stopped) are dropped.
     static constexpr int LISTING_BATCH_MS = 100;
-    void begin_listing(GetListThread *thread);
-    void take_listed_video(GetListThread *thread, const VideoEntry &entry);
-    void take_left_out_video(GetListThread *thread);
+    void begin_listing(quint64 job);
+    void take_listed_video(quint64 job, const VideoEntry &entry);
+    void take_left_out_video(quint64 job);
     void add_listed_rows();
     void end_listing();
     void show_listing_count();
-    GetListThread *listing_thread = nullptr;
+    // Every fetch that starts a worker is a job of its own; what a worker of
+    // an older job still says is dropped. 0 while no listing adds rows.
+    quint64 last_job = 0;
+    quint64 listing_job = 0;
+    // What the fetch under way was asked to list, for the library.
+    QString fetch_address;
+    kestrune::SourceKind fetch_kind = kestrune::SourceKind::Empty;
+    // Remembers a channel's or playlist's listing as a source.
+    void remember_source(const VideoList &videos);
+
+    // Checks of followed sources for videos not seen before. One runs at a
+    // time, as a fetch; the others wait for it.
+    struct SourceCheck {
+        kestrune::LibrarySource source;
+        QSet<QString> seen;
+        // Channels list their newest videos first: the first video seen
+        // before ends the listing.
+        bool newest_first = false;
+    };
+    std::optional<SourceCheck> source_check;
+    QList<kestrune::LibrarySource> waiting_checks;
+    QTimer check_timer;
+    void check_source(const kestrune::LibrarySource &source);
+    void check_all_sources();
+    void start_next_check();
+    void finish_check(bool listed_whole);
+    void fetch_address_now(const QString &address);
     VideoList listed_pending;
     qsizetype listed_count = 0;
     qsizetype left_out_count = 0;
     QTimer listing_batch_timer;
 
     void start_list_worker(GetListThread *thread, void (MainWindow::*handler)(const VideoList &));
+    bool fetching() const;
     void release_finished_list_workers();
     void show_fetch_busy(bool busy);
     // Set when the fetch in progress has shown its message dialog.
@@ -212,6 +222,9 @@ public:
     // "Install…" or "Update…" button above the list. The window shows it
     // again when a listing or a download fails while the notice holds.
     void start_tool_check();
+    // The same, once the window has painted: the engine's start (a Python
+    // program) must not compete with the first paint on a busy machine.
+    void check_tools_once_painted();
     void show_tool_notice(const kestrune::ToolStatus &yt_dlp, const kestrune::ToolStatus &runtime);
     // Shows the notice again, if there is one.
     void remind_tool_notice();
@@ -226,9 +239,18 @@ public:
     std::unique_ptr<Ui_MainWindow> ui;
     std::unique_ptr<QDialog> about_dialog;
     std::unique_ptr<Ui_aboutDialog> about_ui;
-    VideoList video_entries;
-    QHash<QString, QString> dl_path_correspondences;
+    // Declared before the model and the library, which follow it, so that
+    // it goes after them.
+    std::unique_ptr<kestrune::DownloadManager> download_manager;
     std::unique_ptr<VideoTableModel> model;
+    std::unique_ptr<kestrune::LibraryStore> library;
+    // The tabs of the video table and of every download of this run.
+    QTabWidget *tabs = nullptr;
+    DownloadsView *downloads_view = nullptr;
+    SourcesView *sources_view = nullptr;
+    // What the library has to say: downloads an earlier run left, or a file
+    // it cannot use.
+    NoticeBar *library_notice = nullptr;
     SettingsManager *settings_manager = nullptr;
     QCheckBox *selectAllCheckBox = nullptr;
     // Draws percentages in the "Progress" column as bars.
@@ -242,6 +264,11 @@ public Q_SLOTS:
     // The context menu's steps, on the rows it acts on.
     void cancel_selected_downloads();
     void retry_selected_downloads();
+    void pause_selected_downloads();
+    // Downloads finished rows whose file is no longer under its name (the
+    // folder's archive or an earlier download says it was had).
+    void download_selected_again();
+    void resume_selected_downloads();
     void open_selected_file();
     void show_selected_in_folder();
 
@@ -250,38 +277,44 @@ public:
     // starts any more. The window does it when it goes; .part files stay for
     // the next download to resume.
     void stop_downloads();
-    const kestrune::DownloadQueue &download_queue() const { return downloads; }
     // Nothing queued, nothing running and every worker thread gone.
-    bool downloads_idle() const;
+    bool downloads_idle() const { return download_manager->idle(); }
     // Worker threads that exist now: never more than may run at once.
-    int download_thread_count() const { return int(workers.size()); }
-    // The file a finished row's download wrote, or empty.
-    QString downloaded_file(int row) const;
-    // The download a row stands for.
-    kestrune::DownloadKey row_key(int row) const { return row_keys.value(row); }
-    // Where a worker's progress report goes: the rows of its video, whatever
-    // their number in the current table.
-    void on_download_progress(const kestrune::DownloadKey &key, const ProgressReport &report);
+    int download_thread_count() const { return download_manager->worker_count(); }
 
 private:
-    struct KeyHash {
-        size_t operator()(const kestrune::DownloadKey &key) const { return kestrune::qHash(key); }
-    };
-    void start_waiting_downloads();
-    void on_download_ended(const kestrune::DownloadKey &key, kestrune::DownloadState ending,
-                           const QString &detail);
-    void on_worker_finished(const kestrune::DownloadKey &key);
-    void update_queue_summary();
-    void notify_batch_end();
+    void set_up_tabs();
+    void set_up_library();
+    // Offers the downloads an earlier run left unfinished: resume them now,
+    // keep them paused in the Downloads tab, or forget them. Nothing starts
+    // by itself.
+    void offer_unfinished();
+    void show_downloads_tab_title();
+    // The notice of a queue held by the site's limits, kept up to date.
+    void show_queue_hold();
+    NoticeBar *queue_notice = nullptr;
+    kestrune::DownloadManager::Hold shown_hold = kestrune::DownloadManager::Hold::None;
 
-    kestrune::DownloadQueue downloads;
-    std::unordered_map<kestrune::DownloadKey, std::unique_ptr<DownloadThread>, KeyHash> workers;
+public:
+    // Where yt-dlp finds the user's cookies.
+    void show_cookies_dialog();
+
+private:
+    // The downloads the context menu acts on.
+    QList<kestrune::DownloadKey> acted_on_downloads() const;
+    // The acted-on rows that are finished but whose file is not there.
+    QList<int> rows_to_download_again() const;
+    void update_queue_summary();
+    void notify_batch_end(const kestrune::QueueSummary &endings);
+
     QLabel *queue_summary_label = nullptr;
     QSystemTrayIcon *notifier = nullptr;
     QAction *cancel_action = nullptr;
     QAction *retry_action = nullptr;
+    QAction *pause_action = nullptr;
+    QAction *again_action = nullptr;
+    QAction *resume_action = nullptr;
     QAction *open_file_action = nullptr;
     QAction *show_in_folder_action = nullptr;
     QString plain_window_title;
-    bool stopping_downloads = false;
 };

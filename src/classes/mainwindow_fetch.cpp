@@ -5,7 +5,9 @@
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
 #include "classes/source_address.h"
+#include "classes/sources_view.h"
 #include "classes/video_source.h"
+#include "classes/video_table_model.h"
 #include "platform/diagnostics.h"
 #include "platform/failures.h"
 #include "ui_form.h"
@@ -26,6 +28,8 @@ void MainWindow::show_vid_list() {
     ui->getVidListButton->setEnabled(false);
     fetch_error_shown = false;
     const kestrune::SourceAddress address = kestrune::classify_source(ui->chanUrlEdit->text());
+    fetch_address = address.address;
+    fetch_kind = address.kind;
     auto source = std::make_unique<VideoSource>();
     connect(source.get(), &VideoSource::showError, this, &MainWindow::display_error_dialog);
 
@@ -75,18 +79,23 @@ void MainWindow::stop_fetch() {
     ui->stopButton->setEnabled(false);
     qsizetype listed = 0;
     qsizetype left_out = 0;
-    if (listing_thread == get_list_thread) {
+    if (listing_job != 0) {
         add_listed_rows();
         listed = listed_count;
         left_out = left_out_count;
         end_listing();
     }
+    const bool checking = source_check.has_value();
+    source_check.reset();
+    waiting_checks.clear();
     // Before the first video, the table the last fetch left stays.
     if (listed == 0) {
         statusBar()->showMessage(u"Fetch stopped."_s, 5000);
         return;
     }
     populate_window_list();
+    if (!checking)
+        remember_source(model->videos());
     QString text =
         u"Listing stopped after %1 videos"_s.arg(QLocale(QLocale::English).toString(listed));
     if (left_out > 0) {
@@ -114,29 +123,36 @@ void MainWindow::start_list_worker(GetListThread *thread,
         retired_list_threads.append(get_list_thread);
     release_finished_list_workers();
     get_list_thread = thread;
-    begin_listing(thread);
+    const quint64 job = ++last_job;
+    begin_listing(job);
     connect(thread->source.get(), &VideoSource::videoListed, this,
-            [this, thread](const VideoEntry &entry) { take_listed_video(thread, entry); });
+            [this, job](const VideoEntry &entry) { take_listed_video(job, entry); });
     connect(thread->source.get(), &VideoSource::videoLeftOut, this,
-            [this, thread] { take_left_out_video(thread); });
+            [this, job] { take_left_out_video(job); });
     // The last videos found go in, and the listing ends, before the list is
-    // handled.
-    connect(thread, &GetListThread::finished, this, [this, thread] {
-        if (thread == listing_thread) {
+    // handled. A worker that was stopped or replaced hands over nothing.
+    connect(thread, &GetListThread::finished, this, [this, job, handler](const VideoList &list) {
+        if (job != last_job || get_list_thread->isInterruptionRequested())
+            return;
+        if (job == listing_job) {
             add_listed_rows();
             end_listing();
         }
+        (this->*handler)(list);
+        enable_get_vid_list_button();
     });
-    connect(thread, &GetListThread::finished, this, handler);
-    connect(thread, &GetListThread::finished, this, &MainWindow::enable_get_vid_list_button);
-    connect(thread, &GetListThread::failed, this, &MainWindow::remind_tool_notice);
     connect(thread, &GetListThread::failed, this,
-            [this, thread](const QString &message, const QString &details) {
+            [this, job](const QString &message, const QString &details) {
+                if (job != last_job)
+                    return;
+                remind_tool_notice();
                 // The videos found before the failure stay listed.
-                if (thread == listing_thread) {
+                if (job == listing_job) {
                     add_listed_rows();
                     end_listing();
                 }
+                source_check.reset();
+                waiting_checks.clear();
                 display_failure_dialog(message, details);
             });
     // The end of the thread, whatever it handed over (nothing when stopped).
@@ -150,24 +166,34 @@ void MainWindow::start_list_worker(GetListThread *thread,
     thread->start();
 }
 
-void MainWindow::begin_listing(GetListThread *thread) {
-    listing_thread = thread;
+void MainWindow::begin_listing(quint64 job) {
+    listing_job = job;
     listed_pending.clear();
     listed_count = 0;
     left_out_count = 0;
     statusBar()->showMessage(u"Listing…"_s);
 }
 
-void MainWindow::take_listed_video(GetListThread *thread, const VideoEntry &entry) {
-    if (thread != listing_thread)
+void MainWindow::take_listed_video(quint64 job, const VideoEntry &entry) {
+    if (job != listing_job)
         return;
+    if (source_check && source_check->seen.contains(entry.link)) {
+        if (!source_check->newest_first)
+            return;
+        // Everything after this one was seen before: the listing can end.
+        get_list_thread->interrupt();
+        add_listed_rows();
+        end_listing();
+        finish_check(false);
+        return;
+    }
     listed_pending.append(entry);
     if (!listing_batch_timer.isActive())
         listing_batch_timer.start(LISTING_BATCH_MS);
 }
 
-void MainWindow::take_left_out_video(GetListThread *thread) {
-    if (thread != listing_thread)
+void MainWindow::take_left_out_video(quint64 job) {
+    if (job != listing_job)
         return;
     ++left_out_count;
 }
@@ -176,26 +202,15 @@ void MainWindow::add_listed_rows() {
     if (listed_pending.isEmpty())
         return;
     // The first videos of a listing replace the table the last fetch left.
-    if (listed_count == 0) {
-        video_entries.clear();
-        populate_window_list();
-    }
-    const qsizetype first = video_entries.size();
-    video_entries.append(listed_pending);
+    if (listed_count == 0)
+        show_videos({});
     // Only the new titles are named; one that clashes with a video listed
     // before gives that one a distinct name too.
-    const QList<qsizetype> renamed = row_names.add(listed_pending);
-    kestrune::CompletionSnapshot disk;
-    for (const qsizetype row : renamed)
-        rename_row(int(row), disk);
-    QList<VideoRow> rows;
-    rows.reserve(listed_pending.size());
-    for (qsizetype i = first; i < video_entries.size(); ++i)
-        rows.append(next_video_row(i, disk));
-    model->append_rows(rows);
+    const int first_new_row = model->rowCount();
+    model->add_videos(listed_pending);
     listed_count += listed_pending.size();
     listed_pending.clear();
-    fit_table_view();
+    fit_table_view(first_new_row);
     show_listing_count();
 }
 
@@ -207,7 +222,7 @@ void MainWindow::show_listing_count() {
 void MainWindow::end_listing() {
     listing_batch_timer.stop();
     listed_pending.clear();
-    listing_thread = nullptr;
+    listing_job = 0;
     update_download_button_state();
     if (left_out_count > 0) {
         statusBar()->showMessage(
@@ -248,22 +263,119 @@ void MainWindow::stop_list_workers() {
 }
 
 void MainWindow::handle_video_list(const VideoList &list) {
+    if (source_check) {
+        // The rows the listing added are the new ones already.
+        finish_check(true);
+        return;
+    }
     // Rows the listing added as it went are the list already: a channel of
     // thousands of videos is not built a second time.
-    if (listed_count == 0 || list != video_entries) {
-        video_entries = list;
-        populate_window_list();
-    }
+    if (listed_count == 0 || list != model->videos())
+        show_videos(list);
+    remember_source(list);
     // A rejected text has had its message already.
     if (list.isEmpty() && !fetch_error_shown)
         statusBar()->showMessage(u"No videos found at this address."_s, 10000);
 }
 
 void MainWindow::handle_single_video(const VideoList &list) {
-    video_entries = list;
-    populate_window_list();
+    show_videos(list);
 }
 
 void MainWindow::enable_get_vid_list_button() {
     ui->getVidListButton->setEnabled(true);
+}
+
+bool MainWindow::fetching() const {
+    return get_list_thread && !get_list_thread->isFinished() &&
+           !get_list_thread->isInterruptionRequested();
+}
+
+void MainWindow::remember_source(const VideoList &videos) {
+    QString kind;
+    switch (fetch_kind) {
+    case kestrune::SourceKind::Channel:
+    case kestrune::SourceKind::ChannelPage:
+        kind = u"channel"_s;
+        break;
+    case kestrune::SourceKind::Playlist:
+        kind = u"playlist"_s;
+        break;
+    default:
+        // A single video is no source to follow.
+        return;
+    }
+    if (videos.isEmpty())
+        return;
+    library->remember_listing(fetch_address, kind, QString(), model->directory(), videos);
+    sources_view->refresh();
+}
+
+void MainWindow::fetch_address_now(const QString &address) {
+    if (fetching())
+        return;
+    ui->chanUrlEdit->setText(address);
+    tabs->setCurrentIndex(0);
+    show_vid_list();
+}
+
+void MainWindow::check_source(const kestrune::LibrarySource &source) {
+    waiting_checks.append(source);
+    if (!source_check && !fetching())
+        start_next_check();
+}
+
+void MainWindow::check_all_sources() {
+    for (const kestrune::LibrarySource &source : library->sources())
+        check_source(source);
+}
+
+void MainWindow::start_next_check() {
+    while (!waiting_checks.isEmpty()) {
+        const kestrune::LibrarySource source = waiting_checks.takeFirst();
+        source_check =
+            SourceCheck{source, library->seen_links(source.id), source.kind == u"channel"_s};
+        ui->chanUrlEdit->setText(source.address);
+        tabs->setCurrentIndex(0);
+        show_vid_list();
+        // A check that could not start (yt-dlp missing) ends here.
+        if (fetching())
+            return;
+        source_check.reset();
+    }
+}
+
+void MainWindow::finish_check(bool listed_whole) {
+    if (!source_check)
+        return;
+    const SourceCheck check = *source_check;
+    source_check.reset();
+    // The new videos only, all ticked: a listing that stopped at the first
+    // known video never showed the rest.
+    VideoList fresh;
+    for (const VideoEntry &entry : model->videos()) {
+        if (listed_count > 0 && !check.seen.contains(entry.link))
+            fresh.append(entry);
+    }
+    if (fresh != model->videos())
+        show_videos(fresh);
+    QList<int> rows;
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows.append(row);
+    model->set_ticks(rows, true);
+    library->add_seen(check.source.id, fresh);
+    library->set_new_count(check.source.id, int(fresh.size()));
+    sources_view->refresh();
+
+    const QString name = check.source.title.isEmpty() ? check.source.address : check.source.title;
+    QString text = fresh.isEmpty()     ? u"No new videos in %1."_s.arg(name)
+                   : fresh.size() == 1 ? u"1 new video in %1."_s.arg(name)
+                                       : u"%1 new videos in %2."_s.arg(fresh.size()).arg(name);
+    if (listed_whole && !check.newest_first)
+        text += u" A playlist's order is not known, so it was listed whole."_s;
+    statusBar()->showMessage(text);
+    if (!fresh.isEmpty() && sources_view->download_new_at_once())
+        dl_vids();
+    if (!waiting_checks.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::start_next_check);
 }

@@ -4,6 +4,7 @@
 
 #include "classes/dialogs.h"
 #include "classes/engine_options.h"
+#include "classes/extras_setting.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
@@ -16,14 +17,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 bool MainWindow::tell_missing_programs(ProgramCheck check) {
     using kestrune::Program;
     const bool yt_dlp_found = !kestrune::locate_program(Program::YtDlp).isEmpty();
-    const bool ffmpeg_missing = kestrune::needs_ffmpeg(settings_manager->settings()) &&
+    const bool ffmpeg_missing = kestrune::needs_ffmpeg(settings_manager->settings(),
+                                                       kestrune::stored_output_extras(*library)) &&
                                 kestrune::locate_program(Program::FFmpeg).isEmpty();
 
     QStringList texts;
@@ -41,6 +46,41 @@ bool MainWindow::tell_missing_programs(ProgramCheck check) {
         dialog.exec();
     }
     return yt_dlp_found;
+}
+
+namespace {
+
+// Calls back once, after the watched widget has painted for the first time.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> then)
+        : QObject(watched)
+        , then_(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint is on the screen, not inside it.
+            QTimer::singleShot(0, watched, then_);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
+void MainWindow::check_tools_once_painted() {
+    new AfterFirstPaint(this, [this] {
+        if (!tool_check)
+            start_tool_check();
+    });
 }
 
 void MainWindow::start_tool_check() {
@@ -71,6 +111,7 @@ void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
         close->setObjectName(u"toolNoticeClose"_s);
         close->setText(u"✕"_s);
         close->setToolTip(u"Hide this notice"_s);
+        close->setAccessibleName(u"Hide this notice"_s);
         close->setAutoRaise(true);
         layout->addWidget(label, 1);
         layout->addWidget(action);
@@ -78,7 +119,7 @@ void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
         connect(action, &QPushButton::clicked, this, &MainWindow::showToolsDialog);
         connect(close, &QToolButton::clicked, tool_notice_bar, &QWidget::hide);
         // Above the list of videos.
-        const int list_index = ui->verticalLayout->indexOf(ui->treeView);
+        const int list_index = ui->verticalLayout->indexOf(tabs);
         ui->verticalLayout->insertWidget(list_index < 0 ? 0 : list_index, tool_notice_bar);
     }
     tool_notice_bar->findChild<QLabel *>(u"toolNoticeLabel"_s)->setText(tool_notice->text);
@@ -90,4 +131,3 @@ void MainWindow::remind_tool_notice() {
     if (tool_notice && tool_notice_bar)
         tool_notice_bar->show();
 }
-

@@ -1,5 +1,7 @@
 #include "classes/mainwindow.h"
 
+#include "classes/video_table_model.h"
+
 #include "classes/engine_options.h"
 #include "classes/settings.h"
 #include "classes/settings_manager.h"
@@ -23,6 +25,6 @@ void MainWindow::showSettingsDialog() {
     // The rows follow a new download directory at once: what is finished
     // there, and which downloads they stand for.
     const QString directory = kestrune::download_directory(settings_manager->settings());
-    if (directory != table_directory)
-        retarget_rows(directory);
+    if (directory != model->directory())
+        model->retarget(directory);
 }

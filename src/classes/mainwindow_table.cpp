@@ -1,11 +1,8 @@
-// The video table of the main window: rebuilding it from video_entries, each
-// row's download state, ticks (Select All, Shift ranges, Space), the
-// "Download" state, the context menu and the window width.
+// The video table of the main window: the view of the table's model, ticks (Select All, Shift
+// ranges, Space), the "Download" state, the context menu and the window width.
 
 #include "classes/checkbox.h"
 #include "classes/column_fit.h"
-#include "classes/distinct_names.h"
-#include "classes/download_thread.h"
 #include "classes/engine_options.h"
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
@@ -26,7 +23,6 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
-using kestrune::DownloadKey;
 using kestrune::DownloadState;
 
 namespace {
@@ -35,26 +31,10 @@ constexpr int CHECK_COLUMN = video_columns::CHECK;
 constexpr int TITLE_COLUMN = video_columns::TITLE;
 constexpr int LINK_COLUMN = video_columns::LINK;
 constexpr int PROGRESS_COLUMN = video_columns::PROGRESS;
-// Room for a readable bar and "Cancelled".
-constexpr int MIN_PROGRESS_WIDTH = 120;
+// Room for a readable bar and "Waiting: rate limited".
+constexpr int MIN_PROGRESS_WIDTH = 160;
 // How many of a column's widest-looking texts are measured to fit it.
 constexpr int WIDTH_CANDIDATES = 16;
-
-RowLook look_of(const kestrune::DownloadJob &job) {
-    switch (job.state) {
-    case DownloadState::Queued:
-        return {false, u"Queued"_s, {}};
-    case DownloadState::Running:
-        return {false, job.progress.isEmpty() ? u"Starting"_s : job.progress, job.detail};
-    case DownloadState::Complete:
-        return {true, u"Complete"_s, {}};
-    case DownloadState::Failed:
-        return {false, u"Failed"_s, job.detail};
-    case DownloadState::Cancelled:
-        return {false, u"Cancelled"_s, {}};
-    }
-    return {};
-}
 
 // Calls back on Space (and Select) pressed in the view, whatever the current
 // column; the delegate only sees keys while the tick column is current.
@@ -118,6 +98,13 @@ void MainWindow::set_up_table_view() {
                                 &MainWindow::cancel_selected_downloads);
     retry_action = make_action(u"Retry"_s, "retryDownloadAction", QKeySequence(u"Ctrl+R"_s),
                                &MainWindow::retry_selected_downloads);
+    again_action = make_action(u"Download Again"_s, "downloadAgainAction", {},
+                               &MainWindow::download_selected_again);
+    pause_action = make_action(u"Pause"_s, "pauseDownloadAction", QKeySequence(u"Ctrl+P"_s),
+                               &MainWindow::pause_selected_downloads);
+    resume_action =
+        make_action(u"Resume"_s, "resumeDownloadAction", QKeySequence(u"Ctrl+Shift+P"_s),
+                    &MainWindow::resume_selected_downloads);
     open_file_action =
         make_action(u"Open file"_s, "openFileAction", {}, &MainWindow::open_selected_file);
     show_in_folder_action = make_action(u"Show in folder"_s, "showInFolderAction", {},
@@ -125,46 +112,56 @@ void MainWindow::set_up_table_view() {
 }
 
 void MainWindow::populate_window_list() {
+    // Every row comes back unticked, named for the directory the settings
+    // give now.
+    const VideoList videos = model->videos();
+    show_videos(videos);
+}
+
+void MainWindow::show_videos(const VideoList &videos) {
     reinit_model();
-
-    table_directory = kestrune::download_directory(settings_manager->settings());
-    // One listing of the download directory answers every row, as it stands
-    // at this rebuild.
-    kestrune::CompletionSnapshot disk;
-    row_names.add(video_entries);
-    row_keys.clear();
-    row_keys.reserve(video_entries.size());
-    rows_of_key.clear();
-    rows_of_key.reserve(video_entries.size());
-    dl_path_correspondences.reserve(dl_path_correspondences.size() + video_entries.size());
+    // A new list has nothing ticked: Select All says so.
+    {
+        const QSignalBlocker quiet(selectAllCheckBox);
+        selectAllCheckBox->setChecked(false);
+    }
     tick_anchor_row = -1;
-
-    QList<VideoRow> rows;
-    rows.reserve(video_entries.size());
-    for (qsizetype i = 0; i < video_entries.size(); ++i)
-        rows.append(next_video_row(i, disk));
-    model->set_rows(std::move(rows));
+    model->show_videos(videos, kestrune::download_directory(settings_manager->settings()));
     fit_table_view();
 }
 
-int MainWindow::content_width(int column) const {
+int MainWindow::content_width(int column, int first_row) const {
     const QTreeView *view = ui->treeView;
     int width = view->header()->sectionSizeHint(column);
     // The rows' own texts are read, which is cheaper than asking the model
     // for thousands of them.
-    const auto text_of = [this, column](int row) {
-        const VideoRow &each = model->row(row);
+    const auto text_of = [this, column, first_row](int row) {
+        const VideoRow &each = model->row(first_row + row);
         return column == TITLE_COLUMN  ? each.title
                : column == LINK_COLUMN ? each.link
                                        : each.look.text;
     };
-    const QList<int> rows = kestrune::widest_rows(model->rowCount(), text_of, WIDTH_CANDIDATES);
+    const QList<int> rows =
+        kestrune::widest_rows(model->rowCount() - first_row, text_of, WIDTH_CANDIDATES);
     for (const int row : rows)
-        width = std::max(width, view->sizeHintForIndex(model->index(row, column)).width());
+        width =
+            std::max(width, view->sizeHintForIndex(model->index(first_row + row, column)).width());
     return width;
 }
 
-void MainWindow::fit_table_view() {
+void MainWindow::fit_table_view(int first_new_row) {
+    if (first_new_row > 0) {
+        // Rows a listing added: the widths can only grow, and only the new
+        // rows can make them, so a batch costs what it holds.
+        QTreeView *view = ui->treeView;
+        view->setColumnWidth(LINK_COLUMN, std::max(view->columnWidth(LINK_COLUMN),
+                                                   content_width(LINK_COLUMN, first_new_row)));
+        widest_title = std::max(widest_title, content_width(TITLE_COLUMN, first_new_row));
+        autoAdjustWindowWidth();
+        update_download_button_state();
+        return;
+    }
+    widest_title = -1;
     QTreeView *view = ui->treeView;
     view->show();
     install_check_box_delegate();
@@ -197,82 +194,8 @@ void MainWindow::fit_table_view() {
     update_download_button_state();
 }
 
-void MainWindow::retarget_rows(const QString &directory) {
-    table_directory = directory;
-    kestrune::CompletionSnapshot disk;
-    rows_of_key.clear();
-    for (int row = 0; row < row_keys.size(); ++row) {
-        row_keys[row].stem = kestrune::target_path_stem(directory, row_names.names().at(row));
-        rows_of_key.insert(row_keys.at(row), row);
-        show_row_state(row, disk);
-    }
-}
-
-RowLook MainWindow::look_of_key(const DownloadKey &key, kestrune::CompletionSnapshot &disk) const {
-    // A download of this run decides; only a video with none is judged by
-    // the disk, so a file whose audio is still being extracted is never
-    // taken for a finished one.
-    if (const kestrune::DownloadJob *job = downloads.job(key))
-        return look_of(*job);
-    if (disk.is_download_complete(key.stem))
-        return {true, u"Complete"_s, {}};
-    return {};
-}
-
-void MainWindow::show_row_state(int row, kestrune::CompletionSnapshot &disk) {
-    model->set_look(row, look_of_key(row_keys.at(row), disk));
-}
-
-void MainWindow::show_key_state(const DownloadKey &key) {
-    const kestrune::DownloadJob *job = downloads.job(key);
-    if (!job)
-        return;
-    const RowLook look = look_of(*job);
-    const auto rows = rows_of_key.equal_range(key);
-    for (auto row = rows.first; row != rows.second; ++row)
-        model->set_look(*row, look);
-}
-
-VideoRow MainWindow::next_video_row(qsizetype index, kestrune::CompletionSnapshot &disk) {
-    const VideoEntry &entry = video_entries.at(index);
-    const DownloadKey key{entry.link,
-                          kestrune::target_path_stem(table_directory, row_names.names().at(index))};
-    row_keys.append(key);
-    rows_of_key.insert(key, int(index));
-    dl_path_correspondences.insert(entry.title, key.stem);
-    return {entry.title, entry.link, look_of_key(key, disk)};
-}
-
-void MainWindow::rename_row(int row, kestrune::CompletionSnapshot &disk) {
-    DownloadKey &key = row_keys[row];
-    rows_of_key.remove(key, row);
-    key.stem = kestrune::target_path_stem(table_directory, row_names.names().at(row));
-    rows_of_key.insert(key, row);
-    dl_path_correspondences.insert(video_entries.at(row).title, key.stem);
-    show_row_state(row, disk);
-}
-
 void MainWindow::onSelectAllStateChanged(int state) {
-    const bool tick = state == Qt::Checked;
-    // The disk decides for a video with no download of this run, not the
-    // row's grey: a file finished since the last rebuild is skipped, and a
-    // greyed row whose file is gone gets ticked. A queued, running or
-    // finished download is not ticked again.
-    kestrune::CompletionSnapshot disk;
-    QList<int> rows;
-    rows.reserve(model->rowCount());
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const DownloadKey &key = row_keys.at(row);
-        if (const kestrune::DownloadJob *job = downloads.job(key)) {
-            if (job->state == DownloadState::Queued || job->state == DownloadState::Running ||
-                job->state == DownloadState::Complete)
-                continue;
-        } else if (disk.is_download_complete(key.stem)) {
-            continue;
-        }
-        rows.append(row);
-    }
-    model->set_ticks(rows, tick);
+    model->set_ticks(model->tickable_rows(), state == Qt::Checked);
 }
 
 void MainWindow::on_check_box_toggled(const QModelIndex &index, Qt::KeyboardModifiers modifiers) {
@@ -281,14 +204,7 @@ void MainWindow::on_check_box_toggled(const QModelIndex &index, Qt::KeyboardModi
         tick_anchor_row < model->rowCount() && tick_anchor_row != row) {
         // The range takes the tick the clicked box now has; finished rows in
         // between keep theirs.
-        const bool tick = model->row(row).ticked;
-        QList<int> rows;
-        for (int each = std::min(row, tick_anchor_row); each <= std::max(row, tick_anchor_row);
-             ++each) {
-            if (!model->row(each).look.complete)
-                rows.append(each);
-        }
-        model->set_ticks(rows, tick);
+        model->tick_range(tick_anchor_row, row, model->row(row).ticked);
     }
     tick_anchor_row = row;
 }
@@ -308,7 +224,7 @@ bool MainWindow::toggle_current_row() {
 void MainWindow::update_download_button_state() {
     // Rows a listing adds may still change their file names (a later video
     // can share a title), so nothing is downloaded before the list is whole.
-    ui->downloadSelectedVidsButton->setEnabled(model->any_ticked() && !listing_thread);
+    ui->downloadSelectedVidsButton->setEnabled(model->any_ticked() && listing_job == 0);
 }
 
 QList<int> MainWindow::acted_on_rows() const {
@@ -319,7 +235,7 @@ QList<int> MainWindow::acted_on_rows() const {
         rows.append(ui->treeView->currentIndex().row());
     std::sort(rows.begin(), rows.end());
     rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [this](int row) { return row < 0 || row >= row_keys.size(); }),
+                              [this](int row) { return row < 0 || row >= model->rowCount(); }),
                rows.end());
     return rows;
 }
@@ -327,24 +243,33 @@ QList<int> MainWindow::acted_on_rows() const {
 void MainWindow::show_table_menu(const QPoint &position) {
     bool cancellable = false;
     bool retriable = false;
+    bool pausable = false;
+    bool resumable = false;
     const QList<int> rows = acted_on_rows();
     for (const int row : rows) {
-        const kestrune::DownloadJob *job = downloads.job(row_keys.at(row));
+        const kestrune::DownloadJob *job = download_manager->job(model->row(row).key);
         if (!job)
             continue;
-        cancellable |= job->state == DownloadState::Queued || job->state == DownloadState::Running;
+        const bool waiting_or_running =
+            job->state == DownloadState::Queued || job->state == DownloadState::Running;
+        cancellable |= waiting_or_running || job->state == DownloadState::Paused;
+        pausable |= waiting_or_running;
+        resumable |= job->state == DownloadState::Paused;
         retriable |= job->state == DownloadState::Failed || job->state == DownloadState::Cancelled;
     }
-    const bool one_file = rows.size() == 1 && !downloaded_file(rows.first()).isEmpty();
+    const bool one_file = rows.size() == 1 && !model->downloaded_file(rows.first()).isEmpty();
     cancel_action->setEnabled(cancellable);
     retry_action->setEnabled(retriable);
+    pause_action->setEnabled(pausable);
+    again_action->setEnabled(!rows_to_download_again().isEmpty());
+    resume_action->setEnabled(resumable);
     open_file_action->setEnabled(one_file);
     show_in_folder_action->setEnabled(one_file);
 
     auto *menu = new QMenu(this);
     menu->setObjectName(u"tableMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addActions({cancel_action, retry_action});
+    menu->addActions({pause_action, resume_action, cancel_action, retry_action, again_action});
     menu->addSeparator();
     menu->addActions({open_file_action, show_in_folder_action});
     menu->popup(ui->treeView->viewport()->mapToGlobal(position));
@@ -375,7 +300,9 @@ void MainWindow::autoAdjustWindowWidth() {
         if (view->isColumnHidden(column))
             continue;
         // The title stretches to what is left, so its own wish is asked.
-        total += column == TITLE_COLUMN ? content_width(column) : view->columnWidth(column);
+        if (column == TITLE_COLUMN && widest_title < 0)
+            widest_title = content_width(column);
+        total += column == TITLE_COLUMN ? widest_title : view->columnWidth(column);
     }
     // The scroll bar counts three times whether it is shown or not: room for
     // it and a margin on either side.

@@ -1,6 +1,7 @@
 #include "classes/naming.h"
 
 #include "platform/media_engine.h"
+#include "platform/ytdlp_output.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -161,6 +162,9 @@ QString sanitize_filename(const QString &title, const FileNameRules &rules) {
         std::array<bool, 0x80> table{};
         for (const QChar each : removed_characters)
             table[each.unicode()] = true;
+        for (char16_t control = 0; control < 0x20; ++control)
+            table[control] = true;
+        table[0x7F] = true;
         return table;
     }();
     // One pass over the trimmed title: a table of thousands of titles names
@@ -168,10 +172,22 @@ QString sanitize_filename(const QString &title, const FileNameRules &rules) {
     const QStringView trimmed = QStringView(title).trimmed();
     QString name(trimmed.size(), Qt::Uninitialized);
     QChar *out = name.data();
-    for (const QChar c : trimmed) {
-        if (c.unicode() < 0x80 && removed[c.unicode()])
+    for (qsizetype at = 0; at < trimmed.size(); ++at) {
+        const QChar c = trimmed.at(at);
+        if (c.unicode() < 0x80) {
+            if (!removed[c.unicode()])
+                *out++ = c == u' ' ? u'_' : c;
             continue;
-        *out++ = c == u' ' ? u'_' : c;
+        }
+        // A control or a character that turns the text around has no place
+        // in a name a folder listing shows; half a surrogate pair cannot be
+        // written at all.
+        if (is_hidden_or_broken(trimmed, at)) {
+            if (c.isSurrogate())
+                *out++ = QChar::ReplacementCharacter;
+            continue;
+        }
+        *out++ = c;
     }
     name.truncate(out - name.constData());
     name.truncate(code_point_prefix_length(name, max_code_points));
@@ -186,6 +202,15 @@ QString sanitize_filename(const QString &title, const FileNameRules &rules) {
     return name;
 }
 
+QString numbered_name(const QString &stem_name, const QString &ending, int number,
+                      const FileNameRules &rules) {
+    const QString mark = u" ("_s + QString::number(number) + u')';
+    QString stem = stem_name;
+    stem.truncate(fitting_prefix_length(
+        stem, rules.max_name_length - NAME_SUFFIX_RESERVE - name_length(mark, rules), rules));
+    return stem + mark + ending;
+}
+
 QString target_path_stem(const QString &directory, const QString &file_name,
                          const FileNameRules &rules) {
     if (directory.isEmpty() || rules.is_separator(directory.back()))
@@ -195,6 +220,33 @@ QString target_path_stem(const QString &directory, const QString &file_name,
 
 bool is_download_complete(const QString &stem, const FileNameRules &rules) {
     return CompletionSnapshot(rules).is_download_complete(stem);
+}
+
+bool is_media_extension(QStringView extension) {
+    // What the engine and FFmpeg write for the formats the settings offer,
+    // and what yt-dlp names a file whose type it cannot tell.
+    static const QSet<QString> extensions{
+        u"mp4"_s, u"m4v"_s,  u"webm"_s, u"mkv"_s, u"mov"_s, u"avi"_s,
+        u"flv"_s, u"3gp"_s,  u"ogv"_s,  u"m4a"_s, u"mp3"_s, u"ogg"_s,
+        u"oga"_s, u"opus"_s, u"flac"_s, u"wav"_s, u"aac"_s, u"unknown_video"_s};
+    return extensions.contains(extension.toString().toLower());
+}
+
+QString finished_file(const QString &stem) {
+    const QFileInfo info(stem);
+    const QDir directory = info.dir();
+    const QStringList names =
+        directory.entryList({info.fileName() + u".*"_s}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : names) {
+        const bool unfinished =
+            std::any_of(UNFINISHED_SUFFIXES.cbegin(), UNFINISHED_SUFFIXES.cend(),
+                        [&name](QStringView suffix) { return name.endsWith(suffix); });
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (!unfinished && dot == info.fileName().size() &&
+            is_media_extension(QStringView(name).sliced(dot + 1)))
+            return directory.filePath(name);
+    }
+    return {};
 }
 
 CompletionSnapshot::CompletionSnapshot(FileNameRules rules)
@@ -239,12 +291,13 @@ const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(QStringView di
         }
         listing.names.append(std::move(name));
     });
-    // A set of prefixes rather than a sorted list: sorting thousands of
-    // names cost more than the lookups it served.
-    listing.dotted_prefixes.reserve(listing.names.size());
+    // One stem per finished file, in a set: sorting thousands of names cost
+    // more than the lookups it served.
+    listing.finished_stems.reserve(listing.names.size());
     for (const QString &name : std::as_const(listing.names)) {
-        for (qsizetype dot = name.indexOf(u'.'); dot >= 0; dot = name.indexOf(u'.', dot + 1))
-            listing.dotted_prefixes.insert(QStringView(name).first(dot));
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot >= 0 && is_media_extension(QStringView(name).sliced(dot + 1)))
+            listing.finished_stems.insert(QStringView(name).first(dot));
     }
     std::sort(listing.unfinished.begin(), listing.unfinished.end());
     // A hash keeps its values in place only until it grows: the pointer is
@@ -277,7 +330,7 @@ bool CompletionSnapshot::complete_in(const Listing &listing, QStringView stem_na
         if (it->size() >= key.size() + unfinished_suffix_length)
             return false;
     }
-    return listing.dotted_prefixes.contains(key);
+    return listing.finished_stems.contains(key);
 }
 
 } // namespace kestrune

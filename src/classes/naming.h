@@ -35,7 +35,9 @@ inline constexpr qsizetype NAME_SUFFIX_RESERVE = 14;
 
 // The file-name stem of a title: trimmed of Unicode white space, spaces made
 // underscores, the characters that no file system takes (and the brackets,
-// which would be read as a wildcard class) removed, at most 250 code points,
+// which would be read as a wildcard class) removed, controls and
+// bidirectional formatting characters removed (see is_hidden_or_broken),
+// half a surrogate pair made U+FFFD, at most 250 code points,
 // and a Windows device name given a trailing underscore. May be empty.
 // A stem longer than the file system takes with NAME_SUFFIX_RESERVE after it
 // is cut further, at the last whole character that fits; shorter stems are
@@ -43,18 +45,35 @@ inline constexpr qsizetype NAME_SUFFIX_RESERVE = 14;
 QString sanitize_filename(const QString &title,
                           const FileNameRules &rules = FileNameRules::native());
 
+// The name "keep both" gives a finished download whose own name is taken by
+// another file: "Title (2).mp4" for stem name "Title", ending ".mp4" and
+// number 2. The stem is cut further where the number would take the name
+// past the file system's limit, as sanitize_filename cuts.
+QString numbered_name(const QString &stem_name, const QString &ending, int number,
+                      const FileNameRules &rules = FileNameRules::native());
+
 // The download directory joined with a sanitised title. No separator is put
 // after an empty directory text (the stem is then relative to the current
 // directory) nor after one that already ends in a separator.
 QString target_path_stem(const QString &directory, const QString &file_name,
                          const FileNameRules &rules = FileNameRules::native());
 
+// Whether a file with this extension (without the dot, any case) is one the
+// program could have written: a video container or audio format it
+// produces. A "Notes.txt" beside the downloads finishes no video "Notes".
+bool is_media_extension(QStringView extension);
+
 // True when the stem's directory holds an entry named the stem's name, a dot
-// and anything, and no entry beginning with the stem's name ends in ".part" or
-// ".ytdl" (the engine's unfinished files). A missing or unreadable directory
+// and a media extension, and no entry beginning with the stem's name ends in
+// ".part" or ".ytdl" (the engine's unfinished files). A missing or unreadable directory
 // holds nothing. Lists the directory afresh on every call.
 bool is_download_complete(const QString &stem,
                           const FileNameRules &rules = FileNameRules::native());
+
+// The finished file written under a stem: the first entry, by name, that is
+// the stem's name, a dot and anything, and is no unfinished file. Empty when
+// there is none.
+QString finished_file(const QString &stem);
 
 // Answers is_download_complete for many stems from one listing per directory,
 // taken the first time a stem in that directory is asked about. A table
@@ -70,10 +89,10 @@ private:
     // Names of one directory, case-folded where case does not count.
     struct Listing {
         QStringList names;
-        // Every text that some name continues with "." (so "a.b.mp4" gives
-        // "a" and "a.b"): a stem is on disk when it is one of them. The views
-        // point into `names`, which is never changed once listed.
-        QSet<QStringView> dotted_prefixes;
+        // The names of media files without their extension ("a.b.mp4" gives
+        // "a.b"): a stem is on disk when it is one of them. The views point
+        // into `names`, which is never changed once listed.
+        QSet<QStringView> finished_stems;
         // The names ending in ".part" or ".ytdl", sorted, so that every one
         // beginning with a given text is one contiguous run.
         QStringList unfinished;

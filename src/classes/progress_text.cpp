@@ -199,14 +199,21 @@ std::optional<QString> progress_tool_tip(const ProgressRecord &record) {
     return speed_and_time_left(known_figure(record, u"speed"_s), known_figure(record, u"eta"_s));
 }
 
-std::optional<QString> progress_text(const ProgressRecord &record) {
+std::optional<double> progress_percent(const ProgressRecord &record) {
     if (record.value(u"status"_s).toString() != u"downloading")
         return std::nullopt;
-    const std::optional<double> percent =
-        parse_percent(strip_ansi_escapes(record.value(u"_percent_str"_s).toString()));
+    return parse_percent(strip_ansi_escapes(record.value(u"_percent_str"_s).toString()));
+}
+
+QString progress_text(double percent) {
+    return shortest_round_trip(percent) + u" %"_s;
+}
+
+std::optional<QString> progress_text(const ProgressRecord &record) {
+    const std::optional<double> percent = progress_percent(record);
     if (!percent)
         return std::nullopt;
-    return shortest_round_trip(*percent) + u" %"_s;
+    return progress_text(*percent);
 }
 
 } // namespace kestrune

@@ -40,6 +40,11 @@ std::optional<QString> speed_and_time_left(std::optional<double> bytes_per_secon
 // count as unknown.
 std::optional<QString> progress_tool_tip(const ProgressRecord &record);
 
+// The percentage of one engine record, when it is "downloading" and has one.
+std::optional<double> progress_percent(const ProgressRecord &record);
+// "45.3 %": the shortest round-trip form of a percentage and " %".
+QString progress_text(double percent);
+
 // The text of the "Progress" cell for one engine record: the percentage and
 // " %". Nothing unless the record is "downloading" with a numeric percentage.
 std::optional<QString> progress_text(const ProgressRecord &record);

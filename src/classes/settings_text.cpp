@@ -141,16 +141,10 @@ std::optional<SettingsRecord> settings_from_text(const QByteArray &text, QString
 }
 
 SettingsRecord settings_in_use(const SettingsRecord &record) {
-    static constexpr const char *keys[] = {"download_directory",
-                                           "preferred_video_format",
-                                           "preferred_audio_format",
-                                           "preferred_video_quality",
-                                           "preferred_audio_quality",
-                                           "proxy_server_type",
-                                           "proxy_server_addr",
-                                           "proxy_server_port",
-                                           "audio_only",
-                                           "output_extras"};
+    static constexpr const char *keys[] = {
+        "download_directory",      "preferred_video_format",  "preferred_audio_format",
+        "preferred_video_quality", "preferred_audio_quality", "proxy_server_type",
+        "proxy_server_addr",       "proxy_server_port",       "audio_only"};
     SettingsRecord kept = SettingsRecord::object();
     if (!record.is_object())
         return kept;

@@ -24,8 +24,8 @@ namespace {
 // not found shows no name of its own.
 ToolLine line_of(const kestrune::ToolStatus &status, const QString &shown) {
     if (status.origin == kestrune::ToolStatus::Origin::Missing)
-        return {shown, {}, {}};
-    return {shown, status.path, status.version};
+        return {shown, {}, {}, {}};
+    return {shown, status.path, status.version, {}};
 }
 
 // The same inventory the engine runs use, so that the dialog shows the
@@ -33,9 +33,12 @@ ToolLine line_of(const kestrune::ToolStatus &status, const QString &shown) {
 ToolLines probe_tools() {
     kestrune::ToolInventory &inventory = kestrune::ToolInventory::instance();
     ToolLines lines;
-    lines.yt_dlp = line_of(inventory.yt_dlp(), u"yt-dlp"_s);
-    const kestrune::ToolStatus runtime = inventory.js_runtime();
+    const kestrune::ToolStatus engine = inventory.yt_dlp();
+    lines.yt_dlp = line_of(engine, u"yt-dlp"_s);
+    const kestrune::ToolStatus runtime = inventory.js_runtime(engine);
     lines.runtime = line_of(runtime, runtime.name);
+    if (runtime.origin != kestrune::ToolStatus::Origin::Missing && !runtime.usable)
+        lines.runtime.refusal = runtime.problem;
     lines.ffmpeg = line_of(inventory.ffmpeg(), u"FFmpeg"_s);
     return lines;
 }
@@ -214,8 +217,12 @@ void ToolsDialog::show_lines(const ToolLines &lines) {
          {std::pair{&yt_dlp_, &lines.yt_dlp}, std::pair{&runtime_, &lines.runtime},
           std::pair{&ffmpeg_, &lines.ffmpeg}}) {
         const bool runtime = row == &runtime_;
-        row->version->setText((runtime && !line->path.isEmpty() ? line->name + u" "_s : QString()) +
-                              version_text(*line));
+        if (!line->refusal.isEmpty())
+            row->version->setText(line->refusal);
+        else
+            row->version->setText(
+                (runtime && !line->path.isEmpty() ? line->name + u" "_s : QString()) +
+                version_text(*line));
         row->path->setText(QDir::toNativeSeparators(line->path));
         if (row->button) {
             // Another runtime found elsewhere is no reason to keep Deno from

@@ -21,6 +21,9 @@ struct ToolLine {
     QString name;    // "yt-dlp", "deno", "node", "FFmpeg"
     QString path;    // empty when it was not found
     QString version; // empty when it did not say
+    // Why yt-dlp will not use it ("Node.js 20.20.2: too old for this yt-dlp
+    // (needs 22)"); empty when it will. Only for the runtime.
+    QString refusal = {};
 };
 
 struct ToolLines {

@@ -56,7 +56,7 @@ QString VideoSource::get_channel_id(const QString &address) {
 
     QByteArray body;
     try {
-        body = kestrune::http_client()->get(address);
+        body = kestrune::http_client()->get(kestrune::page_fetch_address(address));
     } catch (const kestrune::HttpErrorStatus &failure) {
         kestrune::diagnostic_line(u"Channel page fetch failed: "_s + failure.describe());
         throw;
@@ -66,7 +66,10 @@ QString VideoSource::get_channel_id(const QString &address) {
         throw;
     } catch (const kestrune::AddressFailure &failure) {
         kestrune::diagnostic_line(u"Channel page fetch failed: "_s + failure.describe());
-        throw kestrune::AddressFailure(u"Invalid URL"_s);
+        // What went wrong stays for the "Details" of the message.
+        kestrune::AddressFailure invalid(u"Invalid URL"_s);
+        invalid.set_details(failure.message());
+        throw invalid;
     } catch (const kestrune::ValueFailure &failure) {
         kestrune::diagnostic_line(u"Channel page fetch failed: "_s + failure.describe());
         throw kestrune::ValueFailure();

@@ -1,10 +1,38 @@
 #include "classes/video_table_model.h"
 
+#include "classes/download_archive.h"
+
 #include <QBrush>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using kestrune::DownloadKey;
+using kestrune::DownloadState;
+
+RowLook look_of(const kestrune::DownloadJob &job) {
+    switch (job.state) {
+    case DownloadState::Queued:
+        return {false, job.note.isEmpty() ? u"Queued"_s : job.note, {}};
+    case DownloadState::Running:
+        return {false, job.progress.isEmpty() ? u"Starting"_s : job.progress, job.detail};
+    case DownloadState::Complete:
+        return {true, u"Complete"_s, job.written};
+    case DownloadState::Failed:
+        return {false, u"Failed"_s, job.detail};
+    case DownloadState::Cancelled:
+        return {false, u"Cancelled"_s, {}};
+    case DownloadState::Paused:
+        return {false, job.note.isEmpty() ? u"Paused"_s : job.note, job.detail};
+    }
+    return {};
+}
+
+VideoTableModel::VideoTableModel(const kestrune::DownloadManager *downloads, QObject *parent)
+    : QAbstractTableModel(parent)
+    , downloads_(downloads) {}
 
 namespace {
 
@@ -181,4 +209,156 @@ void VideoTableModel::set_ticks(const QList<int> &rows, bool tick) {
     if (first >= 0)
         Q_EMIT dataChanged(index(first, video_columns::CHECK), index(last, video_columns::CHECK),
                            TICK_ROLES);
+}
+
+kestrune::CompletionSnapshot &VideoTableModel::disk() {
+    if (!disk_)
+        disk_.emplace();
+    return *disk_;
+}
+
+RowLook VideoTableModel::look_of_key(const DownloadKey &key) {
+    // A download of this run decides; only a video with none is judged by
+    // the disk, so a file whose audio is still being extracted is never
+    // taken for a finished one.
+    if (const kestrune::DownloadJob *job = downloads_ ? downloads_->job(key) : nullptr)
+        return look_of(*job);
+    if (disk().is_download_complete(key.stem))
+        return {true, u"Complete"_s, u"The file is in the download folder."_s};
+    if (!archive_)
+        archive_ = kestrune::read_archive(kestrune::archive_path(directory_));
+    if (!archive_->isEmpty() && archive_->contains(kestrune::archive_entry(key.link)))
+        return {true, u"Complete"_s,
+                u"Downloaded before: the folder's archive.txt lists this video, though no file "
+                "has its name now."_s};
+    return {};
+}
+
+void VideoTableModel::forget_disk() {
+    disk_.reset();
+    archive_.reset();
+}
+
+VideoRow VideoTableModel::row_for(qsizetype index) {
+    const VideoEntry &entry = videos_.at(index);
+    DownloadKey key{entry.link, kestrune::target_path_stem(directory_, names_.names().at(index))};
+    rows_of_key_.insert(key, int(index));
+    RowLook look = look_of_key(key);
+    return {entry.title, entry.link, std::move(look), false, std::move(key)};
+}
+
+void VideoTableModel::show_videos(const VideoList &videos, const QString &directory) {
+    videos_ = videos;
+    directory_ = directory;
+    names_ = kestrune::DistinctNames();
+    names_.add(videos_);
+    rows_of_key_.clear();
+    rows_of_key_.reserve(videos_.size());
+    // The disk as it stands at this rebuild answers every row.
+    forget_disk();
+    QList<VideoRow> rows;
+    rows.reserve(videos_.size());
+    for (qsizetype i = 0; i < videos_.size(); ++i)
+        rows.append(row_for(i));
+    set_rows(std::move(rows));
+}
+
+void VideoTableModel::add_videos(const VideoList &videos) {
+    if (videos.isEmpty())
+        return;
+    const qsizetype first = videos_.size();
+    videos_.append(videos);
+    const QList<qsizetype> renamed = names_.add(videos);
+    for (const qsizetype index : renamed) {
+        VideoRow &row = rows_[index];
+        rows_of_key_.remove(row.key, int(index));
+        row.key.stem = kestrune::target_path_stem(directory_, names_.names().at(index));
+        rows_of_key_.insert(row.key, int(index));
+        set_look(int(index), look_of_key(row.key));
+    }
+    QList<VideoRow> rows;
+    rows.reserve(videos.size());
+    for (qsizetype i = first; i < videos_.size(); ++i)
+        rows.append(row_for(i));
+    append_rows(rows);
+}
+
+void VideoTableModel::retarget(const QString &directory) {
+    directory_ = directory;
+    forget_disk();
+    rows_of_key_.clear();
+    for (int index = 0; index < rows_.size(); ++index) {
+        VideoRow &row = rows_[index];
+        row.key.stem = kestrune::target_path_stem(directory_, names_.names().at(index));
+        rows_of_key_.insert(row.key, index);
+        set_look(index, look_of_key(row.key));
+    }
+}
+
+void VideoTableModel::follow_job(const DownloadKey &key) {
+    const kestrune::DownloadJob *job = downloads_ ? downloads_->job(key) : nullptr;
+    const auto rows = rows_of_key_.equal_range(key);
+    if (rows.first == rows.second)
+        return;
+    // A download removed from the list shows what the disk says again.
+    const RowLook look = job ? look_of(*job) : look_of_key(key);
+    for (auto row = rows.first; row != rows.second; ++row)
+        set_look(*row, look);
+}
+
+QList<int> VideoTableModel::rows_of(const DownloadKey &key) const {
+    QList<int> rows = rows_of_key_.values(key);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<int> VideoTableModel::tickable_rows() {
+    // The disk decides for a video with no download of this run, not the
+    // row's grey: a file finished since the last rebuild is skipped, and a
+    // greyed row whose file is gone gets ticked. A queued, running, paused
+    // or finished download is not ticked again.
+    forget_disk();
+    QList<int> rows;
+    rows.reserve(rows_.size());
+    for (int row = 0; row < rows_.size(); ++row) {
+        const DownloadKey &key = rows_.at(row).key;
+        if (const kestrune::DownloadJob *job = downloads_ ? downloads_->job(key) : nullptr) {
+            if (job->state != DownloadState::Failed && job->state != DownloadState::Cancelled)
+                continue;
+        } else if (look_of_key(key).complete) {
+            continue;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+void VideoTableModel::tick_range(int from, int to, bool tick) {
+    QList<int> rows;
+    for (int each = std::max(0, std::min(from, to));
+         each <= std::max(from, to) && each < rows_.size(); ++each) {
+        if (!rows_.at(each).look.complete)
+            rows.append(each);
+    }
+    set_ticks(rows, tick);
+}
+
+QList<kestrune::DownloadRequest> VideoTableModel::ticked_requests() const {
+    QList<kestrune::DownloadRequest> requests;
+    requests.reserve(ticked_);
+    for (const VideoRow &row : rows_) {
+        if (row.ticked)
+            requests.append({row.key, row.title});
+    }
+    return requests;
+}
+
+QString VideoTableModel::downloaded_file(int row) const {
+    if (row < 0 || row >= rows_.size())
+        return {};
+    const DownloadKey &key = rows_.at(row).key;
+    if (const kestrune::DownloadJob *job = downloads_ ? downloads_->job(key) : nullptr;
+        job && job->state != DownloadState::Complete)
+        return {};
+    return kestrune::finished_file(key.stem);
 }

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "classes/distinct_names.h"
+#include "classes/download_manager.h"
+#include "classes/naming.h"
+#include "classes/video_entry.h"
+
 #include <QAbstractTableModel>
 #include <QList>
+#include <QMultiHash>
 #include <QString>
+
+#include <optional>
 
 // The columns of the video table.
 namespace video_columns {
@@ -20,13 +28,18 @@ struct RowLook {
     QString tool_tip;
 };
 
-// One row of the video table.
+// One row of the video table: the video, and the download it stands for
+// (its link and the file stem it is written to).
 struct VideoRow {
     QString title;
     QString link;
     RowLook look;
     bool ticked = false;
+    kestrune::DownloadKey key = {};
 };
+
+// What a row shows of a download of this run.
+RowLook look_of(const kestrune::DownloadJob &job);
 
 // The model of the video table: one record per row, answered by column.
 // A table of thousands of videos is rebuilt in one reset, with no object per
@@ -37,10 +50,17 @@ struct VideoRow {
 // A complete row is grey and its tick is locked, unticked; titles, links and
 // progress are shown, never edited; a title's tool tip is the whole title,
 // which the view may elide.
+//
+// Above the rows, it knows the videos: each row's file name in the download
+// directory (titles that clash are told apart), the download it stands for,
+// and whether that download is queued, running or done (the download
+// manager's word) or else on disk. It follows the manager by video, so a
+// download shows in every row of its video whatever list is showing.
 class VideoTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit VideoTableModel(const kestrune::DownloadManager *downloads = nullptr,
+                             QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -65,6 +85,31 @@ public:
     // Ticks or unticks rows, telling the view once for all of them.
     void set_ticks(const QList<int> &rows, bool tick);
 
+    // The videos, row by row.
+    const VideoList &videos() const { return videos_; }
+    // The directory the rows' stems lie in.
+    const QString &directory() const { return directory_; }
+    // Replaces the table with the videos, named for the directory.
+    void show_videos(const VideoList &videos, const QString &directory);
+    // Adds videos after those shown, as a listing hands them over: only the
+    // new titles are named, and a video listed before whose name now clashes
+    // with a new one's is renamed.
+    void add_videos(const VideoList &videos);
+    // Gives every row its stem in another directory, keeping ticks and rows.
+    void retarget(const QString &directory);
+    // Shows the download's state in every row of its video.
+    void follow_job(const kestrune::DownloadKey &key);
+    QList<int> rows_of(const kestrune::DownloadKey &key) const;
+    // Rows that Select All ticks: those whose video is neither on disk nor
+    // queued, running or done in this run. The disk is read afresh.
+    QList<int> tickable_rows();
+    // Ticks the rows between two rows, both included, that are not finished.
+    void tick_range(int from, int to, bool tick);
+    // What a press of Download asks for: every ticked row, in table order.
+    QList<kestrune::DownloadRequest> ticked_requests() const;
+    // The file a finished row's download wrote, or empty.
+    QString downloaded_file(int row) const;
+
 private:
     bool holds(const QModelIndex &index) const;
     // Changes a row without telling the view; returns whether it changed
@@ -77,6 +122,24 @@ private:
     bool apply_tick(VideoRow &row, bool tick);
     void tell_changed(int first, int last, const Change &change);
 
+    // What is known of a video: its download's state, or else whether the
+    // disk holds it.
+    RowLook look_of_key(const kestrune::DownloadKey &key);
+    kestrune::CompletionSnapshot &disk();
+    // The next look at the disk reads the directory and its archive again.
+    void forget_disk();
+    VideoRow row_for(qsizetype index);
+
     QList<VideoRow> rows_;
     qsizetype ticked_ = 0;
+
+    const kestrune::DownloadManager *downloads_ = nullptr;
+    VideoList videos_;
+    kestrune::DistinctNames names_;
+    QString directory_;
+    QMultiHash<kestrune::DownloadKey, int> rows_of_key_;
+    // One reading of the download directory for a rebuild or a whole
+    // listing, not one per batch.
+    std::optional<kestrune::CompletionSnapshot> disk_;
+    std::optional<QSet<QString>> archive_;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -40,6 +41,10 @@ QString application_root_for(const QString &executable_dir) {
 
 QString application_root() {
     return application_root_for(executable_directory());
+}
+
+QString app_data_directory() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/kestrune"_s;
 }
 
 QString ca_bundle_path() {

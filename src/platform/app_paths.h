@@ -16,6 +16,11 @@ QString application_root();
 // Same rule, for a given executable directory.
 QString application_root_for(const QString &executable_dir);
 
+// The folder of the files the application keeps for itself (its own copies
+// of the tools, what it remembers between runs): "kestrune" in the user's
+// data folder.
+QString app_data_directory();
+
 // The certificate-authority bundle shipped with the application.
 QString ca_bundle_path();
 

@@ -40,7 +40,7 @@ QString readable_download_failure(const DownloadFailure &failure) {
         if (const QString text = cause_text(cause); !text.isEmpty())
             return text;
         if (const QString text = without_boilerplate(line); !text.isEmpty())
-            return text;
+            return as_sentence(text);
     }
     if (failure.exit_code < 0)
         return u"yt-dlp stopped unexpectedly."_s;

@@ -30,6 +30,21 @@ struct PostProcessor {
     bool operator==(const PostProcessor &) const = default;
 };
 
+// Where the engine takes the cookies that get it past a site's sign-in or
+// bot check: nowhere, a cookies file in Netscape format, or the cookie store
+// of a browser on this machine (one of cookie_browsers(), with an optional
+// profile: its name or its folder).
+struct CookieSource {
+    enum class Kind { None, File, Browser };
+
+    Kind kind = Kind::None;
+    QString file;
+    QString browser;
+    QString profile;
+
+    bool operator==(const CookieSource &) const = default;
+};
+
 // What one download asks of the media download engine.
 struct EngineRunOptions {
     // The target path stem: the file becomes this, a dot and the extension
@@ -51,6 +66,7 @@ struct EngineRunOptions {
     std::optional<QString> final_container;
     std::vector<PostProcessor> postprocessors;
     std::optional<QString> proxy;
+    CookieSource cookies;
     // Subtitles, metadata, chapters and the rest; all off by default.
     OutputExtras extras;
 };

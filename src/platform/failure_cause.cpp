@@ -20,7 +20,10 @@ FailureCause failure_cause(const QString &error_line) {
     constexpr auto insensitive = QRegularExpression::CaseInsensitiveOption;
     // Tried in this order: YouTube's text for a private video also asks to
     // sign in, and yt-dlp's request to report an issue follows many errors
-    // that are no fault of yt-dlp at all.
+    // that are no fault of yt-dlp at all (old releases add it to every HTTP
+    // error and to a reset connection).
+    static const QRegularExpression rate_limited(
+        u"HTTP Error 429\\b|try again later|rate-limited|rate limit"_s, insensitive);
     static const QRegularExpression unavailable(
         u"Video unavailable|Private video|This video is private|This video has been removed|"
         "This video is no longer available|This video is unavailable|"
@@ -40,36 +43,89 @@ FailureCause failure_cause(const QString &error_line) {
         "Unable to connect to proxy|Tunnel connection failed|ProxyError|"
         "\\[Errno 1[01][0-9]\\]"_s,
         insensitive);
-    static const QRegularExpression rate_limited(u"HTTP Error 429\\b"_s);
     static const QRegularExpression forbidden(u"HTTP Error 403\\b"_s);
+    static const QRegularExpression server_error(u"HTTP Error 5[0-9][0-9]\\b"_s);
     static const QRegularExpression rejected(
         u"HTTP Error (404|410)\\b|is not a valid URL|Unsupported URL|"
         "does not exist|This channel does not exist|The playlist does not exist|"
         "Incomplete YouTube ID|Invalid URL"_s);
+    // The engine's own words for a file it cannot write, and the system's
+    // (Windows says WinError 32 for a file another program holds open).
+    static const QRegularExpression not_written(
+        u"unable to open for writing|Unable to rename file|Unable to create directory|"
+        "\\[Errno (2|13|28|30)\\]|\\[WinError (5|32|33)\\]|No space left on device|"
+        "being used by another process"_s,
+        insensitive);
     static const QRegularExpression outdated(
         u"please report this issue|Unable to extract|Failed to extract|nsig extraction failed|"
         "Signature extraction failed|Failed to parse JSON|JavaScript runtime"_s,
         insensitive);
 
+    if (matches(error_line, rate_limited))
+        return FailureCause::RateLimited;
     if (matches(error_line, unavailable))
         return FailureCause::Unavailable;
     if (matches(error_line, sign_in))
         return FailureCause::SignIn;
-    if (matches(error_line, rate_limited))
-        return FailureCause::RateLimited;
     if (matches(error_line, forbidden))
         return FailureCause::Forbidden;
+    if (matches(error_line, server_error))
+        return FailureCause::ServerError;
     if (matches(error_line, rejected))
         return FailureCause::AddressRejected;
     if (matches(error_line, no_connection))
         return FailureCause::NoConnection;
+    if (matches(error_line, not_written))
+        return FailureCause::FileNotWritten;
     if (matches(error_line, outdated))
         return FailureCause::EngineOutdated;
     return FailureCause::Other;
 }
 
-bool tools_may_explain(FailureCause cause) {
-    return cause != FailureCause::NoConnection;
+FailureCause failure_cause(const Failure &failure) {
+    if (const auto *problem = dynamic_cast<const EngineProblem *>(&failure))
+        return problem->cause();
+    if (dynamic_cast<const VideoUnavailableFailure *>(&failure))
+        return FailureCause::Unavailable;
+    if (dynamic_cast<const HttpErrorStatus *>(&failure))
+        return failure_cause(u"HTTP Error "_s +
+                             QString::number(static_cast<const HttpErrorStatus &>(failure).code()));
+    return failure_cause(failure.message());
+}
+
+RetryClass retry_class(const QString &error_line) {
+    constexpr auto insensitive = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression rate_limited(
+        u"This content isn.t available, try again later|HTTP Error 429\\b|rate-limited|"
+        "rate limit"_s,
+        insensitive);
+    // YouTube writes the apostrophe as U+2019.
+    static const QRegularExpression bot_check(u"Sign in to confirm you.re not a bot"_s,
+                                              insensitive);
+    static const QRegularExpression age_check(u"Sign in to confirm your age"_s, insensitive);
+    static const QRegularExpression transient(
+        u"Connection reset|Connection aborted|Remote end closed connection|timed out|"
+        "HTTP Error 5[0-9][0-9]\\b|\\[Errno (104|110)\\]"_s,
+        insensitive);
+    if (matches(error_line, rate_limited))
+        return RetryClass::RateLimited;
+    if (matches(error_line, bot_check))
+        return RetryClass::BotCheck;
+    if (matches(error_line, age_check))
+        return RetryClass::AgeCheck;
+    if (matches(error_line, transient))
+        return RetryClass::Transient;
+    return RetryClass::None;
+}
+
+QString as_sentence(const QString &text) {
+    QString sentence = text.trimmed();
+    if (sentence.isEmpty())
+        return sentence;
+    sentence[0] = sentence.at(0).toUpper();
+    if (const QChar last = sentence.back(); last != u'.' && last != u'!' && last != u'?')
+        sentence += u'.';
+    return sentence;
 }
 
 QString cause_text(FailureCause cause) {
@@ -82,9 +138,14 @@ QString cause_text(FailureCause cause) {
     case FailureCause::NoConnection:
         return u"The site could not be reached. Check the internet connection."_s;
     case FailureCause::RateLimited:
-        return u"The site is limiting requests (HTTP 429 Too Many Requests); try again later."_s;
+        return u"The site is limiting requests for now; try again later."_s;
     case FailureCause::Forbidden:
         return u"The site refused the download (HTTP 403 Forbidden)."_s;
+    case FailureCause::ServerError:
+        return u"The site had a server error; try again later."_s;
+    case FailureCause::FileNotWritten:
+        return u"The file could not be written: the download folder may have been removed, or "
+               u"another program may be using the file."_s;
     case FailureCause::EngineOutdated:
         return u"yt-dlp could not read the site's answer; it is probably out of date. "
                u"Update yt-dlp and try again."_s;
@@ -123,12 +184,7 @@ UserMessage listing_failure_message(const Failure &failure) {
         message.text = failure.message();
         return message;
     }
-    FailureCause cause = failure_cause(failure.message());
-    if (const auto *problem = dynamic_cast<const EngineProblem *>(&failure))
-        cause = problem->cause();
-    else if (dynamic_cast<const VideoUnavailableFailure *>(&failure))
-        cause = FailureCause::Unavailable;
-
+    const FailureCause cause = failure_cause(failure);
     if (cause == FailureCause::AddressRejected)
         message.text = u"The URL is incorrect or unreachable."_s;
     else if (const QString text = cause_text(cause); !text.isEmpty())

@@ -14,18 +14,29 @@ enum class FailureCause {
     Unavailable,     // private, removed, members-only or otherwise withheld
     SignIn,          // the site asks to sign in, to prove the age or not to be a bot
     NoConnection,    // nothing answered: no network, refused, timed out on the wire
-    RateLimited,     // HTTP 429
+    RateLimited,     // HTTP 429, or the site's own "try again later"
     Forbidden,       // HTTP 403
+    ServerError,     // HTTP 5xx: the site itself is in trouble
+    FileNotWritten,  // the download folder is gone, or another program holds the file
     EngineOutdated,  // yt-dlp no longer understands the site
     EngineTimedOut,  // yt-dlp printed nothing for too long and was ended
     Other,
 };
 
 FailureCause failure_cause(const QString &error_line);
+// The cause of a failure the outside components reported.
+FailureCause failure_cause(const Failure &failure);
 
-// Whether the state of the tools (an old yt-dlp, no JavaScript runtime) can
-// explain a failure of this cause: not a connection that failed.
-bool tools_may_explain(FailureCause cause);
+// What the download manager may do about a failed engine run: wait and try
+// again soon (Transient), pause for a long while (RateLimited), or ask for
+// cookies (BotCheck, AgeCheck). None: trying again changes nothing.
+enum class RetryClass { None, Transient, RateLimited, BotCheck, AgeCheck };
+
+RetryClass retry_class(const QString &error_line);
+
+// The text as one or more whole sentences: a capital first letter and a full
+// stop at the end, so that another sentence can follow it.
+QString as_sentence(const QString &text);
 
 // The plain sentence for a cause; empty for AddressRejected and Other, whose
 // words depend on where the failure is shown.

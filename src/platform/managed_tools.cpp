@@ -40,7 +40,15 @@ QString tool_display_name(ManagedTool tool) {
 
 void remove_replaced_tools(const QString &directory) {
     const QDir dir(directory);
-    for (const QString &name : dir.entryList({u"*.old"_s}, QDir::Files | QDir::Hidden))
+    // The installer's temporary files are ".<tool>-XXXXXX.download" and
+    // ".<tool>-XXXXXX.part"; one is left when the program ended while it
+    // installed.
+    QStringList leftovers{u"*.old"_s};
+    for (const ManagedTool tool : {ManagedTool::YtDlp, ManagedTool::Deno}) {
+        const QString temporary = u"."_s + installed_tool_name(tool) + u"-*"_s;
+        leftovers << temporary + u".download"_s << temporary + u".part"_s;
+    }
+    for (const QString &name : dir.entryList(leftovers, QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(name));
 }
 

@@ -19,9 +19,11 @@ QString installed_tool_name(ManagedTool tool);
 // What the user calls the tool in texts: "yt-dlp", "Deno".
 QString tool_display_name(ManagedTool tool);
 
-// Removes the copies that a Windows update moved aside because they were
-// running at the time ("yt-dlp.exe.old"). One still running stays for the
-// next start.
+// Removes what earlier runs left in the tools folder: the copies that a
+// Windows update moved aside because they were running at the time
+// ("yt-dlp.exe.old"; one still running stays for the next start), and the
+// temporary files of an installation cut short by the program's end. A
+// listing of one small folder: cheap enough for start-up.
 void remove_replaced_tools(const QString &directory = managed_tools_directory());
 
 } // namespace kestrune

@@ -1,6 +1,7 @@
 #include "platform/media_engine.h"
 
 #include "platform/download_failure_text.h"
+#include "platform/file_moves.h"
 #include "platform/program_locator.h"
 #include "platform/tool_inventory.h"
 
@@ -11,9 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 
@@ -41,36 +40,106 @@ bool unfinished(const QString &entry) {
                        [&entry](QStringView suffix) { return entry.endsWith(suffix); });
 }
 
-// Renames every finished file the engine left under the staging name (the
-// media file or the extracted audio, subtitles, chapter files) to the real
-// name with the same ending, and lists the new names, the media file first.
-// Gives the reason for the user when nothing could be named.
-QString give_final_names(const StemParts &stem, const QString &staging, QStringList &named) {
-    const QDir directory(stem.directory.isEmpty() ? u"."_s : stem.directory);
+QDir directory_of(const StemParts &stem) {
+    return QDir(stem.directory.isEmpty() ? u"."_s : stem.directory);
+}
+
+QDir unfinished_folder_of(const StemParts &stem) {
+    return QDir(directory_of(stem).filePath(UNFINISHED_FOLDER.toString()));
+}
+
+// A download that failed because another file already has its name.
+DownloadOutcome name_taken(const QString &target, const QString &kept_file) {
+    DownloadOutcome taken{DownloadOutcome::Kind::Failed,
+                          u"A different file already has the name %1; it was left as it is."_s.arg(
+                              QFileInfo(target).fileName())};
+    taken.name_taken = true;
+    taken.taken_name = target;
+    taken.kept_file = kept_file;
+    return taken;
+}
+
+// The finished files the engine left in `folder` under the staging name.
+QStringList finished_entries(const QDir &folder, const QString &staging) {
     QStringList made =
-        directory.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System);
-    // The media file's ending is one extension; a subtitle's ("en.srt") or a
-    // chapter file's ("chapter-001.mp4") is longer.
-    std::stable_sort(made.begin(), made.end(), [&staging](const QString &a, const QString &b) {
-        return a.count(u'.') - staging.count(u'.') < b.count(u'.') - staging.count(u'.');
+        folder.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    made.removeIf([&staging](const QString &entry) {
+        return unfinished(entry) || entry == kept_note_name(staging);
     });
-    for (const QString &entry : made) {
-        if (unfinished(entry))
-            continue;
-        const QString name = stem.name + entry.sliced(staging.size());
-        const QString target = directory.filePath(name);
-        // The same name left by an earlier, unrecognised download is replaced.
-        QFile::remove(target);
-        QFile file(directory.filePath(entry));
-        if (!file.rename(target)) {
-            return u"The finished file could not be renamed to %1: %2"_s.arg(
-                QDir::toNativeSeparators(target), file.errorString());
-        }
-        named << name;
+    // The media file's ending is one extension; a subtitle's ("en.srt") or a
+    // chapter file's ("chapter-001.mp4") is longer. The media file goes
+    // first, so that it is named first and listed first.
+    std::stable_sort(made.begin(), made.end(), [](const QString &a, const QString &b) {
+        return a.count(u'.') < b.count(u'.');
+    });
+    return made;
+}
+
+// The finished files listed in the note of a staging name, when every one of
+// them is still in the unfinished folder; nothing otherwise.
+QStringList kept_entries(const QDir &unfinished_folder, const QString &staging) {
+    QFile note(unfinished_folder.filePath(kept_note_name(staging)));
+    if (!note.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList entries = QString::fromUtf8(note.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    note.close();
+    const bool whole = !entries.isEmpty() &&
+                       std::all_of(entries.cbegin(), entries.cend(), [&](const QString &entry) {
+                           return entry.startsWith(staging + u'.') && !entry.contains(u'/') &&
+                                  QFileInfo(unfinished_folder.filePath(entry)).isFile();
+                       });
+    if (!whole) {
+        note.remove();
+        return {};
     }
-    if (named.isEmpty())
-        return u"yt-dlp ended without error but left no finished file."_s;
-    return {};
+    return entries;
+}
+
+// Moves the finished files `entries` of `from` (the media file, then the
+// subtitles and chapter files beside it) to the real name with the same
+// ending, and lists the new names in the outcome's written files. Never
+// over a file that is already there: the program did not write it (the user
+// may have saved something under that name while the video downloaded). When a name is taken, that file and the ones not yet
+// moved go to (or stay in) the unfinished folder under their staging names,
+// listed in a note, so that nothing is lost and the next download of the
+// same name finds them.
+DownloadOutcome give_final_names(const StemParts &stem, const QString &staging, const QDir &from,
+                                 const QStringList &entries) {
+    using Kind = DownloadOutcome::Kind;
+    if (entries.isEmpty())
+        return {Kind::Failed, u"yt-dlp ended without error but left no finished file."_s};
+    const QDir directory = directory_of(stem);
+    const QDir unfinished_folder = unfinished_folder_of(stem);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString target = directory.filePath(stem.name + entries[i].sliced(staging.size()));
+        const MoveResult moved = move_without_replacing(from.filePath(entries[i]), target);
+        if (moved.moved())
+            continue;
+        if (moved.failure != MoveFailure::NameTaken) {
+            return {Kind::Failed, u"The finished file could not be renamed to %1: %2"_s.arg(
+                                      QDir::toNativeSeparators(target), moved.error)};
+        }
+        DownloadOutcome taken = name_taken(target, unfinished_folder.filePath(entries[i]));
+        const QStringList kept = entries.sliced(i);
+        if (from != unfinished_folder) {
+            unfinished_folder.mkpath(u"."_s);
+            for (const QString &entry : kept) {
+                const MoveResult aside =
+                    move_replacing(from.filePath(entry), unfinished_folder.filePath(entry));
+                if (!aside.moved())
+                    taken.kept_file = from.filePath(entry); // it stays where it is
+            }
+        }
+        QFile note(unfinished_folder.filePath(kept_note_name(staging)));
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            note.write(kept.join(u'\n').toUtf8() + '\n');
+        return taken;
+    }
+    QFile::remove(unfinished_folder.filePath(kept_note_name(staging)));
+    DownloadOutcome named{Kind::Succeeded, {}};
+    for (const QString &entry : entries)
+        named.written.files << stem.name + entry.sliced(staging.size());
+    return named;
 }
 
 // yt-dlp extracts audio straight into its final name inside the unfinished
@@ -79,8 +148,7 @@ QString give_final_names(const StemParts &stem, const QString &staging, QStringL
 // .ytdl) is kept from an earlier run of an audio-only download; the rest is
 // fetched or made again.
 void drop_cut_extraction(const StemParts &stem, const QString &staging) {
-    const QDir folder(QDir(stem.directory.isEmpty() ? u"."_s : stem.directory)
-                          .filePath(UNFINISHED_FOLDER.toString()));
+    const QDir folder = unfinished_folder_of(stem);
     for (const QString &entry :
          folder.entryList({staging + u".*"_s}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!unfinished(entry))
@@ -94,6 +162,10 @@ QString staging_name(const QString &file_name) {
     const QByteArray digest =
         QCryptographicHash::hash(file_name.toUtf8(), QCryptographicHash::Sha256);
     return u"kestrune-"_s + QString::fromLatin1(digest.first(8).toHex());
+}
+
+QString kept_note_name(const QString &staging_name) {
+    return staging_name + u".kept"_s;
 }
 
 QString output_template(const QString &staging_name) {
@@ -138,17 +210,6 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
     arguments << u"-o"_s << output_template(staging);
     arguments << u"--"_s << url;
     return arguments;
-}
-
-QByteArray private_options(const EngineRunOptions &options) {
-    if (!options.proxy)
-        return {};
-    // The engine splits its configuration as a POSIX shell would, without
-    // expanding anything: inside double quotes only a backslash and a double
-    // quote need a backslash before them.
-    QString quoted = *options.proxy;
-    quoted.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
-    return u"--proxy \"%1\"\n"_s.arg(quoted).toUtf8();
 }
 
 void note_engine_line(WrittenFiles &written, QByteArrayView line) {
@@ -233,45 +294,20 @@ void remove_empty_unfinished_folder(const QString &download_directory) {
 
 namespace {
 
-// Runs FFmpeg to its end, or until the download is stopped; only success
-// counts, so its output goes nowhere.
-bool run_ffmpeg(const QStringList &arguments, const std::atomic<bool> &stopped) {
-    const QString ffmpeg = locate_program(Program::FFmpeg);
-    if (ffmpeg.isEmpty())
-        return false;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(ffmpeg, arguments);
-    if (!process.waitForStarted())
-        return false;
-    while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
-        if (stopped || QThread::currentThread()->isInterruptionRequested()) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+// One option and its value as a line of the engine's configuration. The
+// engine splits its configuration as a POSIX shell would, without expanding
+// anything: inside double quotes only a backslash and a double quote need a
+// backslash before them, and a line break or "#" is part of the value.
+QByteArray config_line(const QString &option, const QString &value) {
+    QString quoted = value;
+    quoted.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
+    return (option + u" \""_s + quoted + u"\"\n"_s).toUtf8();
 }
 
-// The first audio stream of a file as ffprobe (beside FFmpeg) reads it;
-// an empty codec when it cannot be read.
-AudioStream probe_audio(const QString &file) {
-    const QString ffmpeg = locate_program(Program::FFmpeg);
-    if (ffmpeg.isEmpty())
-        return {};
-    const QFileInfo ffmpeg_file(ffmpeg);
-    const QString ffprobe = ffmpeg_file.dir().filePath(
-        u"ffprobe"_s + (ffmpeg_file.suffix().isEmpty() ? QString() : u'.' + ffmpeg_file.suffix()));
-    QProcess process;
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(ffprobe,
-                  {u"-v"_s, u"error"_s, u"-select_streams"_s, u"a:0"_s, u"-show_entries"_s,
-                   u"stream=codec_name,bit_rate:format=bit_rate"_s, u"-of"_s, u"json"_s, file});
-    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
-        return {};
-    const QJsonObject info = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+// The first audio stream of a file from ffprobe's JSON answer; an empty
+// codec when it names none.
+AudioStream audio_stream_of(const QByteArray &probe_json) {
+    const QJsonObject info = QJsonDocument::fromJson(probe_json).object();
     const QJsonObject stream = info[u"streams"_s].toArray().at(0).toObject();
     AudioStream audio{stream[u"codec_name"_s].toString(),
                       stream[u"bit_rate"_s].toString().toInt() / 1000};
@@ -294,6 +330,57 @@ std::pair<QString, QString> encoder_and_muxer(const QString &probed_codec) {
 
 } // namespace
 
+const QStringList &cookie_browsers() {
+    // "whale" is known from yt-dlp 2024 on; older releases refuse it with
+    // their own error.
+    static const QStringList browsers{u"brave"_s,  u"chrome"_s,  u"chromium"_s,
+                                      u"edge"_s,   u"firefox"_s, u"opera"_s,
+                                      u"safari"_s, u"vivaldi"_s, u"whale"_s};
+    return browsers;
+}
+
+QString cookie_source_problem(const CookieSource &source) {
+    switch (source.kind) {
+    case CookieSource::Kind::None:
+        return {};
+    case CookieSource::Kind::File:
+        return source.file.isEmpty() ? u"No cookies file was chosen."_s : QString();
+    case CookieSource::Kind::Browser:
+        break;
+    }
+    if (!cookie_browsers().contains(source.browser))
+        return u"yt-dlp cannot read the cookies of \"%1\"."_s.arg(source.browser);
+    // The engine reads "BROWSER:PROFILE::CONTAINER"; a profile holding "::"
+    // would name a container, and one with space around it loses it.
+    if (source.profile.contains(u"::"_s) || source.profile != source.profile.trimmed())
+        return u"The browser profile \"%1\" cannot be passed to yt-dlp."_s.arg(source.profile);
+    return {};
+}
+
+QByteArray cookie_options(const CookieSource &source) {
+    if (!cookie_source_problem(source).isEmpty())
+        return {};
+    switch (source.kind) {
+    case CookieSource::Kind::None:
+        return {};
+    case CookieSource::Kind::File:
+        return config_line(u"--cookies"_s, source.file);
+    case CookieSource::Kind::Browser:
+        return config_line(u"--cookies-from-browser"_s,
+                           source.profile.isEmpty() ? source.browser
+                                                    : source.browser + u':' + source.profile);
+    }
+    return {};
+}
+
+QByteArray private_options(const EngineRunOptions &options) {
+    QByteArray lines;
+    if (options.proxy)
+        lines += config_line(u"--proxy"_s, *options.proxy);
+    lines += cookie_options(options.cookies);
+    return lines;
+}
+
 DownloadOutcome MediaEngine::convert_container() {
     const QString container = *options_.final_container;
     const QString target = options_.output_stem + u'.' + container;
@@ -309,42 +396,90 @@ DownloadOutcome MediaEngine::convert_container() {
     const QStringList input{u"-nostdin"_s, u"-v"_s,   u"error"_s,  u"-y"_s,   u"-i"_s,
                             source,        u"-map"_s, u"0:v:0?"_s, u"-map"_s, u"0:a:0?"_s};
     const QStringList output{u"-f"_s, container, partial};
+    // FFmpeg runs like the engine, through the runner: in a process group
+    // of its own that the engine guard ends should the program be killed,
+    // and ended by stop(). Its paths are as the program sees them.
+    const QString ffmpeg = locate_program(Program::FFmpeg);
+    runner_.set_program(ffmpeg);
+    runner_.set_working_directory({});
+    runner_.set_standard_input({});
+    YtDlpResult::Outcome ended = YtDlpResult::Outcome::Missing;
+    const auto run_ffmpeg = [&](const QStringList &codecs) {
+        if (ffmpeg.isEmpty())
+            return false;
+        ended = runner_.run(input + codecs + output).outcome;
+        return ended == YtDlpResult::Outcome::Succeeded;
+    };
     // The streams as they are where the container takes them (H.264 and
     // AAC), re-encoded into those where it does not.
-    const bool converted =
-        run_ffmpeg(input + QStringList{u"-c"_s, u"copy"_s} + output, stopped_) ||
-        (!stopped_ &&
-         run_ffmpeg(input + QStringList{u"-c:v"_s, u"libx264"_s, u"-c:a"_s, u"aac"_s} + output,
-                    stopped_));
+    const bool converted = run_ffmpeg({u"-c"_s, u"copy"_s}) ||
+                           (ended != YtDlpResult::Outcome::Stopped &&
+                            run_ffmpeg({u"-c:v"_s, u"libx264"_s, u"-c:a"_s, u"aac"_s}));
     if (!converted) {
         QFile::remove(partial);
-        if (stopped_ || QThread::currentThread()->isInterruptionRequested())
+        if (ended == YtDlpResult::Outcome::Stopped || stopped_)
             return {DownloadOutcome::Kind::Stopped, {}};
         return {DownloadOutcome::Kind::Failed,
                 u"FFmpeg could not convert the video to "_s + container + u'.'};
     }
-    if (!QFile::rename(partial, target)) {
+    if (const MoveResult moved = move_without_replacing(partial, target); !moved.moved()) {
         QFile::remove(partial);
-        return {DownloadOutcome::Kind::Failed, u"The converted file could not be renamed."_s};
+        // The video it was made from stays under its own name.
+        if (moved.failure == MoveFailure::NameTaken)
+            return name_taken(target, source);
+        return {DownloadOutcome::Kind::Failed,
+                u"The converted file could not be renamed: "_s + moved.error};
     }
     QFile::remove(source);
     return {DownloadOutcome::Kind::Succeeded, {}};
 }
 
+YtDlpResult::Outcome MediaEngine::run_tool(const QString &program, const QStringList &arguments,
+                                           const YtDlpRunner::LineHandler &on_line) {
+    // Through the runner, like the engine: in a process group of its own
+    // that the engine guard ends should the program be killed, and ended by
+    // stop(). Its paths are as the program sees them.
+    if (program.isEmpty())
+        return YtDlpResult::Outcome::Missing;
+    runner_.set_program(program);
+    runner_.set_working_directory({});
+    runner_.set_standard_input({});
+    return runner_.run(arguments, on_line).outcome;
+}
+
 DownloadOutcome MediaEngine::honour_audio_bitrate(WrittenFiles written) {
+    DownloadOutcome done{DownloadOutcome::Kind::Succeeded, {}};
     const auto extract =
         std::find_if(options_.postprocessors.cbegin(), options_.postprocessors.cend(),
                      [](const PostProcessor &step) { return step.key == u"FFmpegExtractAudio"; });
-    if (extract == options_.postprocessors.cend() || written.files.isEmpty())
-        return {DownloadOutcome::Kind::Succeeded, {}, std::move(written)};
+    if (extract == options_.postprocessors.cend() || written.files.isEmpty()) {
+        done.written = std::move(written);
+        return done;
+    }
     // "192K"; "0" is the encoder's best variable bitrate, which has no
     // number to hold the file to.
     const int chosen = extract->preferredquality.chopped(1).toInt();
-    const QString file = QDir(split_stem(options_.output_stem).directory.isEmpty()
-                                  ? u"."_s
-                                  : split_stem(options_.output_stem).directory)
-                             .filePath(written.files.constFirst());
-    const AudioStream audio = probe_audio(file);
+    const QString file =
+        directory_of(split_stem(options_.output_stem)).filePath(written.files.constFirst());
+
+    const QString ffmpeg = locate_program(Program::FFmpeg);
+    const QFileInfo ffmpeg_file(ffmpeg);
+    const QString ffprobe =
+        ffmpeg.isEmpty()
+            ? QString()
+            : ffmpeg_file.dir().filePath(u"ffprobe"_s + (ffmpeg_file.suffix().isEmpty()
+                                                             ? QString()
+                                                             : u'.' + ffmpeg_file.suffix()));
+    QByteArray probe_json;
+    const YtDlpResult::Outcome probed =
+        run_tool(ffprobe,
+                 {u"-v"_s, u"error"_s, u"-select_streams"_s, u"a:0"_s, u"-show_entries"_s,
+                  u"stream=codec_name,bit_rate:format=bit_rate"_s, u"-of"_s, u"json"_s, file},
+                 [&probe_json](const QByteArray &line) { probe_json += line + '\n'; });
+    if (probed == YtDlpResult::Outcome::Stopped || stopped_)
+        return {DownloadOutcome::Kind::Stopped, {}};
+    const AudioStream audio =
+        probed == YtDlpResult::Outcome::Succeeded ? audio_stream_of(probe_json) : AudioStream{};
     switch (audio_bitrate_step(audio, extract->preferredcodec, chosen)) {
     case AudioBitrateStep::Keep:
         break;
@@ -356,45 +491,36 @@ DownloadOutcome MediaEngine::honour_audio_bitrate(WrittenFiles written) {
         // Written under a name that the completion test takes for unfinished.
         const QString partial = file + u".part"_s;
         const QString bitrate = QString::number(chosen) + u'k';
+        const QStringList input{u"-nostdin"_s, u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, file};
+        const QStringList output{u"-c:a"_s, encoder, u"-b:a"_s, bitrate, u"-f"_s, muxer, partial};
+        YtDlpResult::Outcome ended = YtDlpResult::Outcome::Missing;
+        const auto convert = [&](const QStringList &streams) {
+            ended = run_tool(ffmpeg, input + streams + output);
+            return ended == YtDlpResult::Outcome::Succeeded;
+        };
         // Cover art and tags are copied along where the container keeps
         // them; the sound alone where it does not.
         const bool converted =
-            run_ffmpeg({u"-nostdin"_s, u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, file, u"-map"_s,
-                        u"0"_s, u"-c"_s, u"copy"_s, u"-c:a"_s, encoder, u"-b:a"_s, bitrate, u"-f"_s,
-                        muxer, partial},
-                       stopped_) ||
-            (!stopped_ && run_ffmpeg({u"-nostdin"_s, u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, file,
-                                      u"-map"_s, u"0:a:0"_s, u"-c:a"_s, encoder, u"-b:a"_s, bitrate,
-                                      u"-f"_s, muxer, partial},
-                                     stopped_));
+            convert({u"-map"_s, u"0"_s, u"-c"_s, u"copy"_s}) ||
+            (ended != YtDlpResult::Outcome::Stopped && convert({u"-map"_s, u"0:a:0"_s}));
         if (!converted) {
             QFile::remove(partial);
-            if (stopped_ || QThread::currentThread()->isInterruptionRequested())
+            if (ended == YtDlpResult::Outcome::Stopped || stopped_)
                 return {DownloadOutcome::Kind::Stopped, {}};
             return {DownloadOutcome::Kind::Failed,
                     u"FFmpeg could not convert the audio to %1 kbps."_s.arg(chosen)};
         }
-        QFile::remove(file);
-        if (!QFile::rename(partial, file)) {
+        // The file replaced is the one this download has just named.
+        if (const MoveResult moved = move_replacing(partial, file); !moved.moved()) {
             QFile::remove(partial);
-            return {DownloadOutcome::Kind::Failed, u"The converted file could not be renamed."_s};
+            return {DownloadOutcome::Kind::Failed,
+                    u"The converted file could not be renamed: "_s + moved.error};
         }
         break;
     }
     }
-    return {DownloadOutcome::Kind::Succeeded, {}, std::move(written)};
-}
-
-DownloadOutcome MediaEngine::finish(WrittenFiles written) {
-    if (options_.final_container) {
-        DownloadOutcome outcome = convert_container();
-        if (outcome.kind == DownloadOutcome::Kind::Succeeded && !written.files.isEmpty())
-            written.files.first() = QFileInfo(written.files.constFirst()).completeBaseName() +
-                                    u'.' + *options_.final_container;
-        outcome.written = std::move(written);
-        return outcome;
-    }
-    return honour_audio_bitrate(std::move(written));
+    done.written = std::move(written);
+    return done;
 }
 
 MediaEngine::MediaEngine(EngineRunOptions options)
@@ -410,6 +536,8 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         return {DownloadOutcome::Kind::Failed,
                 u"The title holds a NUL character, which no file name can hold."_s};
     }
+    if (const QString problem = cookie_source_problem(options_.cookies); !problem.isEmpty())
+        return {DownloadOutcome::Kind::Failed, problem};
     // Only extras depend on the engine's release, and asking for it may
     // start the engine once to learn its version.
     const std::optional<QDate> release = options_.extras == OutputExtras{}
@@ -430,12 +558,22 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         return {DownloadOutcome::Kind::Failed, u"The download folder %1 cannot be created."_s.arg(
                                                    QDir::toNativeSeparators(stem.directory))};
     }
+    const QString staging = staging_name(stem.name);
+    // A finished download kept back because its name was taken: named now,
+    // when the name is free, without fetching it again.
+    const QDir unfinished_folder = unfinished_folder_of(stem);
+    if (const QStringList kept = kept_entries(unfinished_folder, staging); !kept.isEmpty()) {
+        DownloadOutcome named = finish(give_final_names(stem, staging, unfinished_folder, kept));
+        remove_empty_unfinished_folder(stem.directory);
+        return named;
+    }
+
     runner_.set_working_directory(stem.directory);
     const bool extracts_audio =
         std::any_of(options_.postprocessors.cbegin(), options_.postprocessors.cend(),
                     [](const PostProcessor &step) { return step.key == u"FFmpegExtractAudio"; });
     if (extracts_audio)
-        drop_cut_extraction(stem, staging_name(stem.name));
+        drop_cut_extraction(stem, staging);
 
     runner_.set_standard_input(standard_input);
     WrittenFiles written;
@@ -456,12 +594,16 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     remove_empty_unfinished_folder(stem.directory);
 
     switch (result.outcome) {
-    case YtDlpResult::Outcome::Succeeded:
-        if (const QString problem = give_final_names(stem, staging_name(stem.name), written.files);
-            !problem.isEmpty()) {
-            return {DownloadOutcome::Kind::Failed, problem};
-        }
-        return finish(std::move(written));
+    case YtDlpResult::Outcome::Succeeded: {
+        DownloadOutcome named = give_final_names(stem, staging, directory_of(stem),
+                                                 finished_entries(directory_of(stem), staging));
+        named.written.subtitles_embedded = written.subtitles_embedded;
+        named.written.metadata_embedded = written.metadata_embedded;
+        named.written.thumbnail_embedded = written.thumbnail_embedded;
+        named.written.sponsor_segments = written.sponsor_segments;
+        named.written.sponsor_segments_removed = written.sponsor_segments_removed;
+        return finish(std::move(named));
+    }
     case YtDlpResult::Outcome::Stopped:
         return {DownloadOutcome::Kind::Stopped, {}};
     case YtDlpResult::Outcome::Missing:
@@ -474,12 +616,34 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     failure.proxy_used = options_.proxy.has_value();
     failure.exit_code = result.exit_code;
     failure.error_lines = result.error_lines;
-    QString reason = readable_download_failure(failure);
-    if (result.outcome == YtDlpResult::Outcome::TimedOut && result.error_lines.isEmpty())
-        reason = u"yt-dlp stopped answering and was ended."_s;
+    DownloadOutcome outcome{DownloadOutcome::Kind::Failed, readable_download_failure(failure)};
+    if (!result.error_lines.isEmpty())
+        outcome.retry_class = retry_class(result.error_lines.constLast());
+    if (result.outcome == YtDlpResult::Outcome::TimedOut && result.error_lines.isEmpty()) {
+        outcome.reason = u"yt-dlp stopped answering and was ended."_s;
+        outcome.retry_class = RetryClass::Transient;
+    }
     if (!result.likely_cause.isEmpty())
-        reason += u' ' + result.likely_cause;
-    return {DownloadOutcome::Kind::Failed, reason};
+        outcome.reason = as_sentence(outcome.reason) + u' ' + result.likely_cause;
+    // The engine names a cookies file it cannot read; the reason is shown
+    // and logged, the path is not.
+    if (options_.cookies.kind == CookieSource::Kind::File && !options_.cookies.file.isEmpty())
+        outcome.reason.replace(options_.cookies.file, u"the cookies file"_s);
+    return outcome;
+}
+
+DownloadOutcome MediaEngine::finish(DownloadOutcome named) {
+    if (named.kind != DownloadOutcome::Kind::Succeeded)
+        return named;
+    if (!options_.final_container)
+        return honour_audio_bitrate(std::move(named.written));
+    DownloadOutcome converted = convert_container();
+    WrittenFiles &written = named.written;
+    if (converted.kind == DownloadOutcome::Kind::Succeeded && !written.files.isEmpty())
+        written.files.first() = QFileInfo(written.files.constFirst()).completeBaseName() + u'.' +
+                                *options_.final_container;
+    converted.written = std::move(written);
+    return converted;
 }
 
 void MediaEngine::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine_run_options.h"
+#include "platform/failure_cause.h"
 #include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
@@ -37,6 +38,10 @@ inline constexpr std::array<QStringView, 2> UNFINISHED_SUFFIXES{u".part", u".ytd
 // download resumes from its ".part" file.
 QString staging_name(const QString &file_name);
 
+// The name of the note, in the unfinished folder, that lists the finished
+// files of a staging name kept there because their own names were taken.
+QString kept_note_name(const QString &staging_name);
+
 // The engine's output template for a staging name: relative, so the file
 // lands in the directory the engine runs in.
 QString output_template(const QString &staging_name);
@@ -49,10 +54,24 @@ QString output_template(const QString &staging_name);
 QStringList download_arguments(const EngineRunOptions &options, const QString &url,
                                const std::optional<QDate> &engine_release = std::nullopt);
 
+// The browsers whose cookies the engine can read ("firefox", "chrome", ...).
+const QStringList &cookie_browsers();
+
+// Why the engine cannot be given this cookie source (no file named, a
+// browser it does not know, a profile it would read as something else);
+// empty when it can.
+QString cookie_source_problem(const CookieSource &source);
+
+// The engine's configuration lines for a cookie source: "--cookies" with the
+// file, or "--cookies-from-browser" with the browser and profile; empty for
+// no cookies and for a source with a problem.
+QByteArray cookie_options(const CookieSource &source);
+
 // The options the engine reads from its standard input rather than from its
-// argument list, which every local user can read (ps, /proc/PID/cmdline):
-// the proxy address, which may carry a user name and password. Empty when
-// there are none; download_arguments() then does not ask for them.
+// argument list or environment, which every local user can read (ps,
+// /proc/PID/cmdline): the proxy address, which may carry a user name and
+// password, and where the cookies are, which are a signed-in session. Empty
+// when there are none; download_arguments() then does not ask for them.
 QByteArray private_options(const EngineRunOptions &options);
 
 // What a finished download left, beyond "the file is there".
@@ -118,7 +137,16 @@ struct DownloadOutcome {
 
     Kind kind = Kind::Failed;
     QString reason;
-    // For a download that succeeded.
+    // For a failure: whether and how trying again may help.
+    RetryClass retry_class = RetryClass::None;
+    // Failed because a file the program did not write already has the
+    // finished file's name. That file was left alone; the finished download
+    // waits in the unfinished folder at kept_file, and a later download of
+    // the same name takes it from there instead of fetching it again.
+    bool name_taken = false;
+    QString taken_name{}; // the full path that was taken
+    QString kept_file{};
+    // For a download that succeeded: what it wrote.
     WrittenFiles written = {};
 };
 
@@ -138,11 +166,14 @@ public:
     void stop();
 
 private:
-    DownloadOutcome finish(WrittenFiles written);
+    DownloadOutcome finish(DownloadOutcome named);
     DownloadOutcome convert_container();
     // Re-encodes an audio-only download that the engine copied at a bitrate
     // other than the chosen one, or notes why it stays as it is.
     DownloadOutcome honour_audio_bitrate(WrittenFiles written);
+    // Runs an FFmpeg program to its end, or until the download is stopped.
+    YtDlpResult::Outcome run_tool(const QString &program, const QStringList &arguments,
+                                  const YtDlpRunner::LineHandler &on_line = {});
 
     EngineRunOptions options_;
     YtDlpRunner runner_;

@@ -36,7 +36,7 @@ public:
         const QJsonValue title = info().value(u"title"_s);
         if (!title.isString())
             throw MetadataClientFailure(u"no title for "_s + address_);
-        return title.toString();
+        return neutral_title(title.toString());
     }
 
 private:
@@ -139,8 +139,8 @@ std::optional<QString> YtDlpMetadataClient::readable_title(const QJsonObject &en
     const QJsonValue title = entry.value(u"title"_s);
     if (!title.isString() || title.toString().isEmpty())
         return std::nullopt;
-    const QString text = title.toString();
-    if (text == u"[Private video]"_s || text == u"[Deleted video]"_s)
+    const QString text = neutral_title(title.toString());
+    if (text.isEmpty() || text == u"[Private video]"_s || text == u"[Deleted video]"_s)
         return std::nullopt;
     return text;
 }

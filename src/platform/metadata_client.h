@@ -91,7 +91,7 @@ public:
     static QString engine_address(const QString &address);
     // The title a flat listing entry can be listed under; nothing for a video
     // the listing shows as unreadable (no title, or the site's placeholder
-    // title for a private or deleted video).
+    // title for a private or deleted video), made neutral (neutral_title).
     static std::optional<QString> readable_title(const QJsonObject &entry);
     // base_video_url + the entry's identifier when it has one, its address otherwise.
     static QString entry_address(const QJsonObject &entry);

@@ -1,5 +1,6 @@
 #include "platform/tool_installer.h"
 
+#include "platform/file_moves.h"
 #include "platform/http_client.h"
 
 #include <QDir>
@@ -18,8 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -60,14 +60,10 @@ bool is_sha256_hex(const QByteArray &token) {
            std::all_of(token.begin(), token.end(), [](char c) { return std::isxdigit(uchar(c)); });
 }
 
-std::filesystem::path fs_path(const QString &name) {
-    return QFile(name).filesystemFileName();
-}
-
+// On Windows a fresh file is often held open for a moment by an antivirus
+// scanner or the search indexer: the move is tried again for a few seconds.
 QString rename_file(const QString &from, const QString &to) {
-    std::error_code error;
-    std::filesystem::rename(fs_path(from), fs_path(to), error);
-    return error ? QString::fromLocal8Bit(error.message()) : QString();
+    return with_retries(MoveRules::native(), [&] { return move_replacing(from, to); }).error;
 }
 
 QString archive_failure(archive *reader) {
@@ -158,8 +154,24 @@ QString replace_program(const QString &source, const QString &target, Replacemen
     return {};
 }
 
+QString write_failure_text(const QString &file, int error, const QString &system_text) {
+    const QString name = QDir::toNativeSeparators(file);
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return u"The disk is full: "_s + name + u" could not be written."_s;
+    case EFBIG:
+        // The file system's largest file, or a limit set for the user.
+        return u"The disk takes no file as large as "_s + name + u": it could not be written."_s;
+    default:
+        return u"Cannot write "_s + name + u": "_s + system_text + u"."_s;
+    }
+}
+
 QString extract_program(const QString &archive_name, const QString &program, const QString &output,
-                        const std::atomic_bool &cancelled) {
+                        const std::atomic_bool &cancelled, qint64 max_bytes) {
     std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
                                                                   &archive_read_free);
     archive_read_support_format_zip(reader.get());
@@ -182,21 +194,31 @@ QString extract_program(const QString &archive_name, const QString &program, con
         if (archive_entry_filetype(entry) != AE_IFREG || QFileInfo(name).fileName() != program)
             continue;
 
+        const QString too_large = program + u" would unpack to more than "_s +
+                                  human_size(max_bytes) + u", more than any release of it"_s;
+        // The size the archive states may be a lie: what is written counts.
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > max_bytes)
+            return too_large;
         QFile file(output);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return u"cannot write "_s + output + u": "_s + file.errorString();
         char buffer[1 << 16];
         la_ssize_t read = 0;
+        qint64 written = 0;
         while ((read = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0) {
             if (cancelled)
                 return u"cancelled"_s;
-            if (file.write(buffer, read) != read)
-                return u"cannot write "_s + output + u": "_s + file.errorString();
+            written += read;
+            if (written > max_bytes)
+                return too_large;
+            errno = 0;
+            if (file.write(buffer, read) != read) {
+                const int error = errno;
+                return write_failure_text(output, error, file.errorString());
+            }
         }
         if (read < 0)
             return archive_failure(reader.get());
-        if (!file.flush())
-            return u"cannot write "_s + output + u": "_s + file.errorString();
         return {};
     }
     if (status != ARCHIVE_EOF)
@@ -262,6 +284,7 @@ void ToolInstaller::install(ManagedTool tool) {
         return;
 
     release_url_.clear();
+    cut_reason_.clear();
     Q_EMIT stageChanged(u"Looking for the newest release of "_s + tool_display_name(tool) + u"…"_s);
     const QUrl latest = latest_release_url(tool, files_.checksums);
     QNetworkReply *reply = get(latest);
@@ -280,12 +303,28 @@ void ToolInstaller::install(ManagedTool tool) {
             release_url_ = resolved;
         }
     });
+    // Kept in memory until it ends, so it is cut while it arrives.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (received > CHECKSUMS_LIMIT || total > CHECKSUMS_LIMIT) {
+            cut_reply(u"The release's checksum file "_s + files_.checksums + u" is larger than "_s +
+                      human_size(CHECKSUMS_LIMIT) + u", which no checksum file is."_s);
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, &ToolInstaller::checksums_arrived);
+}
+
+void ToolInstaller::cut_reply(const QString &reason) {
+    if (!reply_ || !cut_reason_.isEmpty())
+        return;
+    cut_reason_ = reason;
+    reply_->abort(); // finishes the reply, which then fails with the reason
 }
 
 QString ToolInstaller::reply_failure(QNetworkReply *reply, const QString &file) const {
     if (cancelled_)
         return u"Cancelled."_s;
+    if (!cut_reason_.isEmpty())
+        return cut_reason_;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400) {
         return u"The release server answered \""_s + QString::number(status.toInt()) + u" "_s +
@@ -331,9 +370,22 @@ void ToolInstaller::checksums_arrived() {
                         (release_.isEmpty() ? QString() : u" "_s + release_) + u"…"_s);
     Q_EMIT progressChanged(0, -1);
     QNetworkReply *next = get(asset);
+    // What the reply holds before it is written out stays small.
+    next->setReadBufferSize(1 << 20);
+    connect(next, &QNetworkReply::metaDataChanged, this, [this, next] {
+        const QVariant length = next->header(QNetworkRequest::ContentLengthHeader);
+        const QVariant status = next->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.toInt() == 200 && length.isValid() && length.toLongLong() > asset_limit_)
+            cut_reply(asset_too_large());
+    });
     connect(next, &QNetworkReply::readyRead, this, &ToolInstaller::asset_data_arrived);
     connect(next, &QNetworkReply::downloadProgress, this, &ToolInstaller::progressChanged);
     connect(next, &QNetworkReply::finished, this, &ToolInstaller::asset_arrived);
+}
+
+QString ToolInstaller::asset_too_large() const {
+    return u"The release server sent more than "_s + human_size(asset_limit_) + u" for "_s +
+           files_.asset + u", more than any release of it; Kestrune stopped the download."_s;
 }
 
 void ToolInstaller::asset_data_arrived() {
@@ -341,12 +393,19 @@ void ToolInstaller::asset_data_arrived() {
     const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200)
         return;
+    if (download_->size() + reply_->bytesAvailable() > asset_limit_) {
+        if (reply_->isFinished())
+            cut_reason_ = asset_too_large(); // asset_arrived() fails with it
+        else
+            cut_reply(asset_too_large());
+        return;
+    }
     const QByteArray data = reply_->readAll();
     hash_->addData(data);
-    if (download_->write(data) != data.size()) {
-        const QString failure = u"Cannot write "_s +
-                                QDir::toNativeSeparators(download_->fileName()) + u": "_s +
-                                download_->errorString() + u"."_s;
+    errno = 0;
+    if (download_->write(data) != data.size() || !download_->flush()) {
+        const QString failure =
+            write_failure_text(download_->fileName(), errno, download_->errorString());
         QNetworkReply *reply = reply_;
         reply_ = nullptr;
         reply->disconnect(this);
@@ -369,6 +428,10 @@ void ToolInstaller::asset_arrived() {
         return;
     reply_ = nullptr;
     reply->deleteLater();
+    if (!cut_reason_.isEmpty()) {
+        fail(cut_reason_);
+        return;
+    }
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (announced > 0 && download_->size() != announced) {
         fail(u"The download of "_s + files_.asset + u" broke off after "_s +
@@ -380,9 +443,9 @@ void ToolInstaller::asset_arrived() {
              u" does not match the release's SHA-256 checksum, so it was thrown away."_s);
         return;
     }
+    errno = 0;
     if (!download_->flush()) {
-        fail(u"Cannot write "_s + QDir::toNativeSeparators(download_->fileName()) + u": "_s +
-             download_->errorString() + u"."_s);
+        fail(write_failure_text(download_->fileName(), errno, download_->errorString()));
         return;
     }
     download_->close();
@@ -399,10 +462,12 @@ void ToolInstaller::asset_arrived() {
     stop_unpacking_ = std::make_shared<std::atomic_bool>(false);
     unpack_failure_ = std::make_shared<QString>();
     // A hundred megabytes to inflate: not on the thread that paints the window.
-    unpacker_ = QThread::create(
-        [archive = download_->fileName(), program = installed_tool_name(tool_),
-         output = program_->fileName(), stop = stop_unpacking_,
-         result = unpack_failure_] { *result = extract_program(archive, program, output, *stop); });
+    unpacker_ =
+        QThread::create([archive = download_->fileName(), program = installed_tool_name(tool_),
+                         output = program_->fileName(), stop = stop_unpacking_,
+                         result = unpack_failure_, limit = unpacked_limit_] {
+            *result = extract_program(archive, program, output, *stop, limit);
+        });
     connect(unpacker_, &QThread::finished, this, &ToolInstaller::unpacked);
     unpacker_->start();
 }
@@ -416,7 +481,9 @@ void ToolInstaller::unpacked() {
         return;
     }
     if (!unpack_failure_->isEmpty()) {
-        fail(u"Cannot unpack "_s + files_.asset + u": "_s + *unpack_failure_ + u"."_s);
+        const QString why = *unpack_failure_;
+        fail(u"Cannot unpack "_s + files_.asset + u": "_s + why +
+             (why.endsWith(u'.') ? QString() : u"."_s));
         return;
     }
     put_in_place(program_->fileName());

@@ -74,10 +74,15 @@ constexpr Replacement native_replacement() {
 QString replace_program(const QString &source, const QString &target, Replacement replacement);
 
 // Writes the member of the zip archive whose file name is `program` into
-// `output`. Returns empty on success, otherwise what went wrong. Checks
-// `cancelled` between blocks.
+// `output`, as long as it is at most `max_bytes` unpacked. Returns empty on
+// success, otherwise what went wrong. Checks `cancelled` between blocks.
 QString extract_program(const QString &archive, const QString &program, const QString &output,
-                        const std::atomic_bool &cancelled);
+                        const std::atomic_bool &cancelled, qint64 max_bytes);
+
+// What the user is told when writing a file failed with the system's error
+// number `error` (errno), whose text is `system_text`: a full disk is named
+// as such.
+QString write_failure_text(const QString &file, int error, const QString &system_text);
 
 // Downloads the newest official release of yt-dlp or Deno for this system
 // into a directory, checks it against the release's SHA-256 checksum, and
@@ -94,6 +99,11 @@ public:
     static constexpr std::chrono::milliseconds STALL_LIMIT{30'000};
     // A checksum file is a few lines; anything larger is not one.
     static constexpr qint64 CHECKSUMS_LIMIT = 1 << 20;
+    // The largest asset taken: the builds are 20 to 130 MB today. Written to
+    // disk as it arrives, so memory stays flat however much is sent.
+    static constexpr qint64 ASSET_LIMIT = qint64(200) << 20;
+    // The largest program unpacked from an archive (Deno is about 130 MB).
+    static constexpr qint64 UNPACKED_LIMIT = qint64(500) << 20;
 
     explicit ToolInstaller(QString directory = managed_tools_directory(),
                            QObject *parent = nullptr);
@@ -104,6 +114,8 @@ public:
 
     void set_stall_limit(std::chrono::milliseconds limit) { stall_limit_ = limit; }
     void set_replacement(Replacement replacement) { replacement_ = replacement; }
+    void set_asset_limit(qint64 bytes) { asset_limit_ = bytes; }
+    void set_unpacked_limit(qint64 bytes) { unpacked_limit_ = bytes; }
 
 public Q_SLOTS:
     // Starts installing the tool; does nothing while an installation runs.
@@ -126,7 +138,11 @@ Q_SIGNALS:
 private:
     QNetworkReply *get(const QUrl &url);
     void checksums_arrived();
+    // Ends the reply under way because of what it sends; it then fails with
+    // the reason.
+    void cut_reply(const QString &reason);
     void asset_data_arrived();
+    QString asset_too_large() const;
     void asset_arrived();
     void unpacked();
     void put_in_place(const QString &file);
@@ -142,6 +158,9 @@ private:
     QString directory_;
     std::chrono::milliseconds stall_limit_ = STALL_LIMIT;
     Replacement replacement_ = native_replacement();
+    qint64 asset_limit_ = ASSET_LIMIT;
+    qint64 unpacked_limit_ = UNPACKED_LIMIT;
+    QString cut_reason_; // why the reply under way was ended, when it was
     std::unique_ptr<QNetworkAccessManager> network_;
 
     bool busy_ = false;

@@ -92,39 +92,90 @@ QString version_from_output(const QString &name, const QString &output) {
     return pattern.match(output).captured(1);
 }
 
-QString runtime_problem(const QString &name, const QString &version) {
-    const QString shown = display_name(name);
+namespace {
+
+// The minimums of the runtimes an engine release accepts; QuickJS is judged
+// by its release date alone, and QuickJS-ng by none.
+struct RuntimeMinimums {
+    QList<int> deno;
+    QList<int> node;
+    QList<int> bun;
+};
+
+QString dotted(const QList<int> &numbers) {
+    QStringList parts;
+    for (const int part : numbers)
+        parts << QString::number(part);
+    return parts.join(u'.');
+}
+
+const QDate QUICKJS_MINIMUM(2023, 12, 9);
+
+// Nothing for an engine that takes no runtime. An engine that cannot be
+// judged yet (missing, or a version that is no date) is judged as the newest
+// one, which installing yt-dlp brings.
+std::optional<RuntimeMinimums> runtime_minimums(const ToolStatus &yt_dlp) {
+    const bool dated = yt_dlp.usable && yt_dlp.release_date;
+    if (dated && *yt_dlp.release_date < js_runtimes_option_since())
+        return std::nullopt;
+    if (dated && *yt_dlp.release_date < QDate(2026, 6, 9))
+        return RuntimeMinimums{{2, 0}, {20}, {1, 0, 31}};
+    return RuntimeMinimums{{2, 3, 0}, {22}, {1, 2, 11}};
+}
+
+} // namespace
+
+QString runtime_minimum(const QString &name, const ToolStatus &yt_dlp) {
+    const std::optional<RuntimeMinimums> minimums = runtime_minimums(yt_dlp);
+    if (!minimums)
+        return {};
+    if (name == u"deno")
+        return dotted(minimums->deno);
+    if (name == u"node")
+        return dotted(minimums->node);
+    if (name == u"bun")
+        return dotted(minimums->bun);
+    if (name == u"qjs")
+        return QUICKJS_MINIMUM.toString(Qt::ISODate);
+    return {};
+}
+
+QString runtime_problem(const QString &name, const QString &version, const ToolStatus &yt_dlp) {
+    const QString shown = display_name(name) + (version.isEmpty() ? QString() : u' ' + version);
+    const std::optional<RuntimeMinimums> minimums = runtime_minimums(yt_dlp);
+    if (!minimums) {
+        return shown + u": not used by this yt-dlp (needs yt-dlp "_s +
+               js_runtimes_option_since().toString(u"yyyy.MM.dd"_s) + u" or newer)"_s;
+    }
     if (version.isEmpty())
-        return shown + u" did not say which version it is."_s;
-    const auto too_old = [&](const QString &needed) -> QString {
-        return shown + u" "_s + version + u" is too old for yt-dlp, which needs "_s + needed +
-               u" or newer."_s;
-    };
+        return shown + u": did not say which version it is"_s;
+    const QString too_old =
+        shown + u": too old for this yt-dlp (needs "_s + runtime_minimum(name, yt_dlp) + u')';
     if (name == u"qjs") {
         // QuickJS names its releases by date; QuickJS-ng counts versions.
         static const QRegularExpression date(u"^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
         const QRegularExpressionMatch match = date.match(version);
         if (match.hasMatch() && QDate(match.captured(1).toInt(), match.captured(2).toInt(),
-                                      match.captured(3).toInt()) < QDate(2023, 12, 9)) {
-            return too_old(u"2023-12-09"_s);
+                                      match.captured(3).toInt()) < QUICKJS_MINIMUM) {
+            return too_old;
         }
         return {};
     }
     const QList<int> numbers = version_numbers(version);
     if (numbers.isEmpty())
-        return shown + u" reported a version that cannot be read: "_s + version;
-    if (name == u"deno" && !at_least(numbers, {2}))
-        return too_old(u"version 2"_s);
-    if (name == u"node" && !at_least(numbers, {20}))
-        return too_old(u"version 20"_s);
-    if (name == u"bun" && !at_least(numbers, {1, 0, 31}))
-        return too_old(u"version 1.0.31"_s);
+        return shown + u": a version that cannot be read"_s;
+    if ((name == u"deno" && !at_least(numbers, minimums->deno)) ||
+        (name == u"node" && !at_least(numbers, minimums->node)) ||
+        (name == u"bun" && !at_least(numbers, minimums->bun)))
+        return too_old;
     return {};
 }
 
-void judge_ytdlp(ToolStatus &status, const QDate &today) {
+void judge_ytdlp(ToolStatus &status, const QDate &today,
+                 const std::optional<ReleaseAnswer> &releases) {
     status.usable = false;
     status.stale = false;
+    status.newer_release.clear();
     status.problem.clear();
     if (status.origin == ToolStatus::Origin::Missing) {
         status.problem = u"yt-dlp was not found."_s;
@@ -136,6 +187,21 @@ void judge_ytdlp(ToolStatus &status, const QDate &today) {
     }
     status.usable = true;
     status.release_date = ytdlp_release_date(status.version);
+    if (releases && status.release_date) {
+        const std::optional<QDate> latest = ytdlp_release_date(releases->latest);
+        if (latest && *latest > *status.release_date) {
+            status.stale = true;
+            status.newer_release = releases->latest;
+            status.problem = u"yt-dlp "_s + status.version +
+                             u" is out of date: a newer yt-dlp ("_s + releases->latest +
+                             u") is available."_s;
+            return;
+        }
+        // The newest release, or newer: however old, nothing is newer.
+        if (latest && releases->read_at.isValid() &&
+            releases->read_at.date().daysTo(today) <= RELEASE_ANSWER_TRUSTED_DAYS)
+            return;
+    }
     if (status.release_date && status.release_date->daysTo(today) > STALE_AFTER_DAYS) {
         status.stale = true;
         status.problem = u"yt-dlp "_s + status.version + u" is "_s +
@@ -163,6 +229,31 @@ QStringList runtime_arguments(const ToolStatus &yt_dlp, const ToolStatus &runtim
     return {u"--js-runtimes"_s, runtime.name + u':' + runtime.path};
 }
 
+namespace {
+
+// The runtime the engine refuses, named as the problem.
+QString refused_runtime(const ToolStatus &yt_dlp, const ToolStatus &runtime) {
+    const QString needed = runtime_minimum(runtime.name, yt_dlp);
+    if (runtime.version.isEmpty() || needed.isEmpty())
+        return u"The JavaScript runtime cannot be used ("_s + runtime.problem + u')';
+    return u"The JavaScript runtime "_s + display_name(runtime.name) + u' ' + runtime.version +
+           u" is too old for this yt-dlp (needs "_s + needed + u')';
+}
+
+// What the user reads about a runtime that is missing or refused.
+QString runtime_notice(const ToolStatus &yt_dlp, const ToolStatus &runtime) {
+    if (runtime.origin == ToolStatus::Origin::Missing) {
+        const QString node = runtime_minimum(u"node"_s, yt_dlp);
+        return u"No usable JavaScript runtime was found, which yt-dlp needs for YouTube (Deno, "
+               "or Node.js "_s +
+               (node.isEmpty() ? runtime_minimum(u"node"_s, ToolStatus{}) : node) +
+               u" or newer)."_s;
+    }
+    return refused_runtime(yt_dlp, runtime) + u", so YouTube will most likely not work."_s;
+}
+
+} // namespace
+
 std::optional<ToolNotice> tool_notice(const ToolStatus &yt_dlp, const ToolStatus &runtime) {
     if (!yt_dlp.usable) {
         const QString text = yt_dlp.origin == ToolStatus::Origin::Missing
@@ -173,38 +264,49 @@ std::optional<ToolNotice> tool_notice(const ToolStatus &yt_dlp, const ToolStatus
                                        "downloaded."_s;
         return ToolNotice{text, u"Install…"_s};
     }
-    if (yt_dlp.stale && !runtime.usable) {
+    const bool runtime_missing = runtime.origin == ToolStatus::Origin::Missing;
+    if (yt_dlp.stale && runtime_missing) {
         return ToolNotice{u"yt-dlp "_s + yt_dlp.version +
                               u" is out of date and no JavaScript runtime was found, so "
                               "YouTube will most likely not work."_s,
                           u"Update…"_s};
     }
     if (yt_dlp.stale) {
-        return ToolNotice{u"yt-dlp "_s + yt_dlp.version +
-                              u" is more than 90 days old, so YouTube has most likely "
-                              "changed since."_s,
-                          u"Update…"_s};
+        QString text = u"yt-dlp "_s + yt_dlp.version;
+        if (yt_dlp.newer_release.isEmpty())
+            text += u" is more than 90 days old, so YouTube has most likely changed since."_s;
+        else
+            text += u" is out of date: a newer yt-dlp ("_s + yt_dlp.newer_release +
+                    u") is available."_s;
+        // An engine that takes no runtime has no use for one yet.
+        if (!runtime.usable && takes_js_runtimes_option(yt_dlp))
+            text += u' ' + runtime_notice(yt_dlp, runtime);
+        return ToolNotice{text, u"Update…"_s};
     }
-    if (!runtime.usable) {
-        return ToolNotice{u"No usable JavaScript runtime was found, which yt-dlp needs for "
-                          "YouTube (Deno, or Node.js 20 or newer)."_s,
-                          u"Install…"_s};
-    }
+    if (!runtime.usable && (takes_js_runtimes_option(yt_dlp) || runtime_missing))
+        return ToolNotice{runtime_notice(yt_dlp, runtime), u"Install…"_s};
     return std::nullopt;
 }
 
-QString likely_failure_cause(const ToolStatus &yt_dlp, const ToolStatus &runtime) {
+QString likely_failure_cause(const ToolStatus &yt_dlp, const ToolStatus &runtime,
+                             FailureCause cause) {
     if (!yt_dlp.usable)
         return {};
-    if (yt_dlp.stale) {
+    // A cause the engine named (a private video, a missing folder, a 404)
+    // is the cause, whatever the age of the engine.
+    if (yt_dlp.stale && cause == FailureCause::Other) {
         return u"yt-dlp "_s + yt_dlp.version +
                u" is out of date, which is the likely cause; update it in the Tools dialog."_s;
     }
-    if (!runtime.usable && takes_js_runtimes_option(yt_dlp)) {
+    if (runtime.usable || !takes_js_runtimes_option(yt_dlp) ||
+        (cause != FailureCause::Other && cause != FailureCause::EngineOutdated))
+        return {};
+    if (runtime.origin == ToolStatus::Origin::Missing) {
         return u"No JavaScript runtime was found, which is the likely cause; install one in the "
                "Tools dialog."_s;
     }
-    return {};
+    return refused_runtime(yt_dlp, runtime) +
+           u", which is the likely cause; install Deno in the Tools dialog."_s;
 }
 
 QStringList ffmpeg_arguments(const QString &yt_dlp_path, const FoundTool &ffmpeg) {
@@ -268,17 +370,21 @@ ToolStatus ToolInventory::yt_dlp() {
         std::lock_guard lock(mutex_);
         today = today_.value_or(QDate::currentDate());
     }
-    judge_ytdlp(status, today);
+    judge_ytdlp(status, today, JsonReleaseAnswerStore().load());
     return status;
 }
 
 ToolStatus ToolInventory::js_runtime() {
+    return js_runtime(yt_dlp());
+}
+
+ToolStatus ToolInventory::js_runtime(const ToolStatus &yt_dlp) {
     std::optional<ToolStatus> first_found;
     for (const char16_t *name : RUNTIMES) {
         ToolStatus status = status_of(QString::fromUtf16(name));
         if (status.origin == ToolStatus::Origin::Missing)
             continue;
-        status.problem = runtime_problem(status.name, status.version);
+        status.problem = runtime_problem(status.name, status.version, yt_dlp);
         status.usable = status.problem.isEmpty();
         if (status.usable)
             return status;
@@ -289,8 +395,10 @@ ToolStatus ToolInventory::js_runtime() {
         return *first_found;
     ToolStatus missing;
     missing.name = u"deno"_s;
-    missing.problem = u"No JavaScript runtime was found; yt-dlp needs one (Deno, or Node.js 20 or "
-                      "newer) to read YouTube's pages."_s;
+    const QString node = runtime_minimum(u"node"_s, yt_dlp);
+    missing.problem = u"No JavaScript runtime was found; yt-dlp needs one (Deno, or Node.js "_s +
+                      (node.isEmpty() ? runtime_minimum(u"node"_s, ToolStatus{}) : node) +
+                      u" or newer) to read YouTube's pages."_s;
     return missing;
 }
 
@@ -308,14 +416,33 @@ QStringList ToolInventory::engine_arguments() {
     const ToolStatus engine = yt_dlp();
     QStringList arguments =
         ffmpeg_arguments(engine.path, find_tool(u"ffmpeg"_s, default_search_places()));
+    // A runtime this engine refuses is not passed: it would only warn.
     if (takes_js_runtimes_option(engine))
-        arguments += runtime_arguments(engine, js_runtime());
+        arguments += runtime_arguments(engine, js_runtime(engine));
     return arguments;
 }
 
-QString ToolInventory::likely_failure_cause() {
+QString ToolInventory::likely_failure_cause(FailureCause cause) {
     const ToolStatus engine = yt_dlp();
-    return kestrune::likely_failure_cause(engine, engine.stale ? ToolStatus{} : js_runtime());
+    // No runtime is probed where it cannot be the likely cause.
+    const bool runtime_matters =
+        takes_js_runtimes_option(engine) && !(engine.stale && cause == FailureCause::Other) &&
+        (cause == FailureCause::Other || cause == FailureCause::EngineOutdated);
+    return kestrune::likely_failure_cause(
+        engine, runtime_matters ? js_runtime(engine) : ToolStatus{}, cause);
+}
+
+void ToolInventory::check_releases() {
+    using namespace std::chrono_literals;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    {
+        // The same day the age of yt-dlp is measured on.
+        std::lock_guard lock(mutex_);
+        if (today_)
+            now.setDate(*today_);
+    }
+    JsonReleaseAnswerStore store;
+    refresh_release_answer(store, now, [] { return read_latest_ytdlp_release(10s); });
 }
 
 void ToolInventory::refresh() {
@@ -345,8 +472,11 @@ ToolCheck::~ToolCheck() {
 
 void ToolCheck::work() {
     ToolInventory &inventory = ToolInventory::instance();
+    inventory.check_releases();
+    if (isInterruptionRequested())
+        return;
     const ToolStatus engine = inventory.yt_dlp();
-    const ToolStatus runtime = inventory.js_runtime();
+    const ToolStatus runtime = inventory.js_runtime(engine);
     if (!isInterruptionRequested())
         Q_EMIT checked(engine, runtime);
 }

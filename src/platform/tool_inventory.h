@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/engine_worker.h"
+#include "platform/failure_cause.h"
 #include "platform/program_locator.h"
+#include "platform/release_check.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,9 +34,12 @@ struct ToolStatus {
     std::optional<QDate> release_date;
     Origin origin = Origin::Missing;
     bool usable = false;
-    // A yt-dlp older than STALE_AFTER_DAYS: it runs, but the site has most
+    // A yt-dlp with a newer release out (or, when the release list cannot
+    // tell, one older than STALE_AFTER_DAYS): it runs, but the site has most
     // likely changed since.
     bool stale = false;
+    // The newer release the release list named; empty when it named none.
+    QString newer_release;
     // Why the tool is missing, unusable or stale, in one sentence for the
     // user; empty when all is well.
     QString problem;
@@ -56,14 +61,23 @@ std::optional<QDate> ytdlp_release_date(const QString &version);
 // The version in what `name --version` printed (for qjs: its help text).
 QString version_from_output(const QString &name, const QString &output);
 
-// Why this JavaScript runtime at this version cannot serve yt-dlp (Deno 2
-// or newer, Node 20 or newer, Bun 1.0.31 or newer, QuickJS 2023-12-09 or
-// newer); empty when it can.
-QString runtime_problem(const QString &name, const QString &version);
+// The lowest version of a JavaScript runtime that this yt-dlp accepts, as
+// the user reads it ("22", "2.3.0", "2023-12-09"); empty for a yt-dlp that
+// takes no runtime at all. The minimums rose with yt-dlp 2026.06.09.
+QString runtime_minimum(const QString &name, const ToolStatus &yt_dlp);
 
-// The judgement of a yt-dlp found at a version, on a given day: usable,
-// stale, and the problem in words.
-void judge_ytdlp(ToolStatus &status, const QDate &today);
+// Why this JavaScript runtime at this version cannot serve this yt-dlp, in
+// the words the Tools dialog shows ("Node.js 20.20.2: too old for this
+// yt-dlp (needs 22)"); empty when it can.
+QString runtime_problem(const QString &name, const QString &version, const ToolStatus &yt_dlp);
+
+// The judgement of a yt-dlp found at a version, on a given day, with what the
+// release list last said: usable, stale, and the problem in words. Stale
+// when the list names a newer release; not stale when a recent answer names
+// none, however old the release; by the calendar only when there is no
+// trusted answer.
+void judge_ytdlp(ToolStatus &status, const QDate &today,
+                 const std::optional<ReleaseAnswer> &releases = std::nullopt);
 
 // Whether this yt-dlp takes --js-runtimes.
 bool takes_js_runtimes_option(const ToolStatus &yt_dlp);
@@ -85,10 +99,12 @@ struct ToolNotice {
 };
 std::optional<ToolNotice> tool_notice(const ToolStatus &yt_dlp, const ToolStatus &runtime);
 
-// The sentence added to the message of a failed listing or download when
-// the tools are the likely cause (an old yt-dlp, no JavaScript runtime);
-// empty otherwise.
-QString likely_failure_cause(const ToolStatus &yt_dlp, const ToolStatus &runtime);
+// The sentence added to the message of a failed listing or download of the
+// given cause when the tools are the likely cause: an out-of-date yt-dlp
+// when nothing else explains it, no JavaScript runtime when nothing else or
+// an engine that cannot read the site does. Empty otherwise.
+QString likely_failure_cause(const ToolStatus &yt_dlp, const ToolStatus &runtime,
+                             FailureCause cause);
 
 // "--ffmpeg-location PATH" when FFmpeg was found where yt-dlp does not look
 // by itself (it looks beside itself and on PATH): a managed yt-dlp would
@@ -111,10 +127,14 @@ public:
     // probe.
     QString yt_dlp_path();
 
+    // Judged with the release list's last answer (see check_releases); asks
+    // no server.
     ToolStatus yt_dlp();
-    // The first usable runtime of deno, node, bun and qjs; when none is
-    // usable, the first one found (with its problem), else a missing "deno".
+    // The first runtime of deno, node, bun and qjs that the chosen yt-dlp
+    // accepts; when it accepts none, the first one found (with its
+    // problem), else a missing "deno".
     ToolStatus js_runtime();
+    ToolStatus js_runtime(const ToolStatus &yt_dlp);
     ToolStatus ffmpeg();
 
     // The options every run of the chosen yt-dlp gets (see
@@ -122,7 +142,12 @@ public:
     // engine that takes none.
     QStringList engine_arguments();
     // likely_failure_cause() for the tools found.
-    QString likely_failure_cause();
+    QString likely_failure_cause(FailureCause cause);
+
+    // Asks yt-dlp's release list for its newest release, at most once a day
+    // (see refresh_release_answer); blocks, for worker threads. Quiet when
+    // the list cannot be read.
+    void check_releases();
 
     // Forgets every probe, for after an installation or update.
     void refresh();

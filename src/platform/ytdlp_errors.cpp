@@ -23,6 +23,8 @@ template <typename Kind>
     case FailureCause::NoConnection:
     case FailureCause::RateLimited:
     case FailureCause::Forbidden:
+    case FailureCause::ServerError:
+    case FailureCause::FileNotWritten:
     case FailureCause::EngineOutdated:
         throw_with_details(EngineProblem(cause, line), details);
     default:

@@ -6,6 +6,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -69,15 +70,72 @@ EngineError classify_error_text(const QString &text) {
 
 namespace {
 
+bool is_bidi_format_or_bom(char16_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+bool is_control(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool is_lone_surrogate(QStringView text, qsizetype at) {
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate())
+        return at + 1 >= text.size() || !text.at(at + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return at == 0 || !text.at(at - 1).isHighSurrogate();
+    return false;
+}
+
 std::optional<QJsonObject> json_object(QByteArrayView text) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &error);
+    QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &error);
+    // A line that is not UTF-8 throughout is read as UTF-8 with U+FFFD in
+    // place of the bytes that are not, so that its entry still shows.
+    if (error.error == QJsonParseError::IllegalUTF8String)
+        document = QJsonDocument::fromJson(QString::fromUtf8(text).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
 }
 
 } // namespace
+
+bool is_hidden_or_broken(QStringView text, qsizetype at) {
+    const char16_t c = text.at(at).unicode();
+    // Most titles are plain text: it passes after a comparison or two.
+    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x200E))
+        return false;
+    return is_control(c) || is_bidi_format_or_bom(c) || is_lone_surrogate(text, at);
+}
+
+QString neutral_title(QStringView title) {
+    qsizetype length = std::min(title.size(), MAX_TITLE_LENGTH);
+    if (length < title.size() && title.at(length - 1).isHighSurrogate() &&
+        title.at(length).isLowSurrogate())
+        --length;
+    const QStringView kept = title.first(length);
+    qsizetype first = 0;
+    while (first < kept.size() && !is_hidden_or_broken(kept, first))
+        ++first;
+    if (first == kept.size())
+        return kept.toString();
+
+    QString shown;
+    shown.reserve(kept.size());
+    shown.append(kept.first(first));
+    for (qsizetype at = first; at < kept.size(); ++at) {
+        const QChar c = kept.at(at);
+        if (!is_hidden_or_broken(kept, at))
+            shown.append(c);
+        else if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f')
+            shown.append(u' ');
+        else if (!is_bidi_format_or_bom(c.unicode()))
+            shown.append(QChar::ReplacementCharacter);
+    }
+    return shown;
+}
 
 std::optional<QJsonObject> parse_progress_line(QByteArrayView line) {
     const QByteArrayView marker(PROGRESS_MARKER);

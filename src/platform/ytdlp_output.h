@@ -62,6 +62,28 @@ inline constexpr auto PROGRESS_MARKER = "kestrune-progress:";
 // other line.
 std::optional<QJsonObject> parse_progress_line(QByteArrayView line);
 
+// --- titles ---
+
+// A title is text from anyone: what the program keeps of one, in UTF-16
+// code units. Longer titles are cut where they arrive, so that the memory a
+// listing takes stays in proportion to what the table shows.
+inline constexpr qsizetype MAX_TITLE_LENGTH = 1000;
+
+// The characters that change how the text around them is shown or that are
+// no text at all: C0 and C1 controls (U+0000–U+001F, U+007F–U+009F), the
+// bidirectional marks, embeddings, overrides and isolates (U+200E, U+200F,
+// U+202A–U+202E, U+2066–U+2069), the byte order mark U+FEFF, and a surrogate
+// code unit that is not one half of a pair.
+bool is_hidden_or_broken(QStringView text, qsizetype at);
+
+// The title as the program shows it and names files after it: a surrogate
+// that is not one half of a pair, and a control that is no white space,
+// become U+FFFD (as bytes that are not UTF-8 do); tab, line and page breaks
+// become a space; the bidirectional formatting characters and U+FEFF are
+// removed; and the text is cut to MAX_TITLE_LENGTH without parting a
+// surrogate pair. A title without any of these comes back unchanged.
+QString neutral_title(QStringView title);
+
 // One entry of a listing ("-j --flat-playlist", one JSON object a line) or
 // the details of one video ("-J"): the object the line holds, or nothing for
 // a line that is not one JSON object.

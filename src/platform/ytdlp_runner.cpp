@@ -1,5 +1,6 @@
 #include "platform/ytdlp_runner.h"
 
+#include "platform/child_process.h"
 #include "platform/engine_guard.h"
 #include "platform/failure_cause.h"
 #include "platform/program_locator.h"
@@ -239,7 +240,8 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
         // loop as soon as it runs.
         const std::stop_callback own_stop(own_token, QueueStop{&loop, &stop_run});
         const std::stop_callback thread_stop(thread_token, QueueStop{&loop, &stop_run});
-        process.start(standard_input_.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+        start_child_process(process,
+                            standard_input_.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
         silence.start();
         // A start that failed at once has already said so.
         if (ending == Ending::Running)
@@ -258,8 +260,10 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     case Ending::TimedOut:
         end_process(process);
         result.outcome = Outcome::TimedOut;
+        // Why it went quiet is unknown.
         if (program_.isEmpty())
-            result.likely_cause = ToolInventory::instance().likely_failure_cause();
+            result.likely_cause =
+                ToolInventory::instance().likely_failure_cause(FailureCause::Other);
         return result;
     case Ending::HandlerThrew:
         end_process(process);
@@ -286,11 +290,12 @@ YtDlpResult YtDlpRunner::run(const QStringList &arguments, const LineHandler &on
     } else {
         result.outcome = Outcome::Failed;
     }
-    // An old engine is no likely cause of a connection that failed.
-    if (result.outcome == Outcome::Failed && program_.isEmpty() &&
-        (result.error_lines.isEmpty() ||
-         tools_may_explain(failure_cause(result.error_lines.constLast()))))
-        result.likely_cause = ToolInventory::instance().likely_failure_cause();
+    // An old engine is no likely cause of a failure the engine could name.
+    if (result.outcome == Outcome::Failed && program_.isEmpty()) {
+        result.likely_cause = ToolInventory::instance().likely_failure_cause(
+            result.error_lines.isEmpty() ? FailureCause::Other
+                                         : failure_cause(result.error_lines.constLast()));
+    }
     return result;
 }
 

@@ -27,6 +27,10 @@ public:
         QByteArray body;
         QByteArray location; // for redirects
         bool ranges = false; // answer "Range: bytes=a-b" with 206
+        QByteArray headers;  // more header lines, each ending in "\r\n"
+        // A "name=value" the request's Cookie header must hold; without it
+        // the answer is 403 Forbidden.
+        QByteArray required_cookie;
     };
 
     LocalHttpServer() {
@@ -124,9 +128,12 @@ private:
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         const QString path = QString::fromUtf8(first.value(1));
         QByteArray range;
+        QByteArray cookies;
         for (const QByteArray &line : lines) {
             if (line.toLower().startsWith("range:"))
                 range = line.mid(6).trimmed();
+            if (line.toLower().startsWith("cookie:"))
+                cookies = line.mid(7).trimmed();
         }
 
         Response response;
@@ -144,6 +151,13 @@ private:
             } else {
                 response = *found;
             }
+        }
+        if (!response.required_cookie.isEmpty() &&
+            !cookies.split(';').contains(response.required_cookie) &&
+            !cookies.split(';').contains(' ' + response.required_cookie)) {
+            response = Response{};
+            response.status = 403;
+            response.reason = "Forbidden";
         }
 
         QByteArray body = response.body;
@@ -171,6 +185,7 @@ private:
             extra += "Accept-Ranges: bytes\r\n";
         if (!response.location.isEmpty())
             extra += "Location: " + response.location + "\r\n";
+        extra += response.headers;
 
         socket->write("HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason +
                       "\r\nContent-Type: " + response.content_type +

@@ -9,6 +9,7 @@
 // length) or stall (part of it is sent, then nothing more). It runs in a
 // thread of its own, so it answers while the test's thread waits.
 
+#include <QAtomicInteger>
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -35,6 +36,9 @@ public:
         QByteArray location;
         qsizetype cut_at = -1;   // close the connection after this many bytes of the body
         qsizetype stall_at = -1; // send this many bytes of the body, then nothing
+        // Instead of the body: bytes without end and without a length, as
+        // fast as they are taken.
+        bool endless = false;
     };
 
     // Whether this machine can run the server: a TLS backend and openssl to
@@ -127,6 +131,9 @@ public:
         requests_.clear();
     }
 
+    // Bytes sent of endless bodies so far.
+    qint64 endless_sent() const { return endless_sent_.loadRelaxed(); }
+
     // The paths asked for so far, in order.
     QStringList requests() const {
         const QMutexLocker lock(&mutex_);
@@ -170,13 +177,30 @@ private:
                 response = *found;
             }
         }
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                          response.reason + "\r\nContent-Type: application/octet-stream" +
-                          "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-                          "\r\nConnection: close\r\n";
+        QByteArray head =
+            "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason +
+            "\r\nContent-Type: application/octet-stream" +
+            (response.endless ? QByteArray()
+                              : "\r\nContent-Length: " + QByteArray::number(response.body.size())) +
+            "\r\nConnection: close\r\n";
         if (!response.location.isEmpty())
             head += "Location: " + response.location + "\r\n";
         socket->write(head + "\r\n");
+        if (response.endless) {
+            const QByteArray chunk(64 * 1024, 'x');
+            // Keeps at most two chunks queued in the socket.
+            const auto more = [this, socket, chunk] {
+                while (socket->state() == QAbstractSocket::ConnectedState &&
+                       socket->bytesToWrite() < 2 * chunk.size()) {
+                    socket->write(chunk);
+                    endless_sent_.fetchAndAddRelaxed(chunk.size());
+                }
+            };
+            QObject::connect(qobject_cast<QSslSocket *>(socket), &QSslSocket::encryptedBytesWritten,
+                             socket, more);
+            more();
+            return;
+        }
         if (response.stall_at >= 0) {
             socket->write(response.body.left(response.stall_at));
             return; // and never another byte
@@ -193,4 +217,5 @@ private:
     mutable QMutex mutex_;
     QHash<QString, Response> routes_;
     QStringList requests_;
+    QAtomicInteger<qint64> endless_sent_{0};
 };

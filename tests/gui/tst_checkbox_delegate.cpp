@@ -209,9 +209,8 @@ private Q_SLOTS:
 
         MainWindow window;
         window.reinit_model();
-        window.video_entries = {{u"Done"_s, u"https://www.youtube.com/watch?v=aaaaaaaaaaa"_s},
-                                {u"Fresh"_s, u"https://www.youtube.com/watch?v=bbbbbbbbbbb"_s}};
-        window.populate_window_list();
+        window.show_videos({{u"Done"_s, u"https://www.youtube.com/watch?v=aaaaaaaaaaa"_s},
+                            {u"Fresh"_s, u"https://www.youtube.com/watch?v=bbbbbbbbbbb"_s}});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -112,9 +112,13 @@ void tick_all(MainWindow &window) {
 std::unique_ptr<MainWindow> window_listing(const VideoList &videos) {
     auto window = std::make_unique<MainWindow>();
     window->reinit_model();
-    window->video_entries = videos;
-    window->populate_window_list();
+    window->show_videos(videos);
     tick_all(*window);
+    // These tests decide when each download ends; the wait between videos
+    // that a long batch gets has tests of its own.
+    kestrune::QueuePacing pacing;
+    pacing.mode = kestrune::QueuePacing::Mode::Never;
+    window->download_manager->set_pacing(pacing);
     return window;
 }
 
@@ -265,14 +269,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), succeed ? u"Complete"_s : u"Failed"_s,
                                   30'000);
         if (!succeed)
-            QCOMPARE(cell_tool_tip(*window->model, 1, 3), u"fake failure of a2"_s);
+            QCOMPARE(cell_tool_tip(*window->model, 1, 3), u"Fake failure of a2."_s);
         release(flags.path(), u"a3"_s);
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 5, 30'000);
         QVERIFY(flagged(flags.path(), u"started"_s).contains(u"a5"_s));
 
         if (!succeed) {
             // The failure is also one line on standard output.
-            QCOMPARE(lines, QStringList{u"Download failed: a2: fake failure of a2"_s});
+            QCOMPARE(lines, QStringList{u"Download failed: a2: Fake failure of a2."_s});
         }
         for (int i = 1; i <= 6; ++i)
             release(flags.path(), u"a%1"_s.arg(i));
@@ -345,6 +349,14 @@ private Q_SLOTS:
         QCOMPARE(progress(*window, 2), u"50.0 %"_s);
         QCOMPARE(progress(*window, 3), QString());
         QVERIFY(!download_button(*window)->isEnabled());
+        // All five stay in view, in the order they were queued, with a1 in
+        // no row of the new list.
+        const auto *downloads = window->findChild<QTreeView *>(u"downloadsView"_s);
+        QVERIFY(downloads);
+        QCOMPARE(downloads->model()->rowCount(), 5);
+        QCOMPARE(downloads->model()->index(0, 0).data().toString(), u"Video 1"_s);
+        QCOMPARE(downloads->model()->index(0, 1).data().toString(), u"50.0 %"_s);
+        QCOMPARE(downloads->model()->index(4, 1).data().toString(), u"Queued"_s);
 
         // Ticking a video that is under way queues nothing more.
         set_tick(*window->model, 2, Qt::Checked);
@@ -373,6 +385,157 @@ private Q_SLOTS:
         window->handle_video_list(numbered_videos(5));
         for (int row = 0; row < 5; ++row)
             QCOMPARE(progress(*window, row), u"Complete"_s);
+    }
+
+    // Pausing a running download ends its engine and keeps its .part; the
+    // freed place goes to the next in line, and Resume puts it back in its
+    // place, where the engine starts again on the same file. Moves change
+    // which waiting download starts next. All of it through the Downloads
+    // tab, with the video list gone.
+    void pause_resume_and_reorder() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(6));
+        window->dl_vids();
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"50.0 %"_s, 30'000);
+        window->show_videos({});
+
+        auto *view = window->findChild<QTreeView *>(u"downloadsView"_s);
+        const auto act = [&](const QList<int> &rows, const char *action) {
+            view->selectionModel()->clear();
+            for (const int row : rows)
+                view->selectionModel()->select(view->model()->index(row, 0),
+                                               QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Rows);
+            auto *step = window->findChild<QAction *>(QString::fromLatin1(action));
+            QVERIFY(step);
+            step->trigger();
+        };
+        const auto state = [&](int row) { return view->model()->index(row, 1).data().toString(); };
+        const auto title = [&](int row) { return view->model()->index(row, 0).data().toString(); };
+
+        // Video 6 goes first among those waiting, Video 4 last.
+        act({5}, "downloadsTopAction");
+        QCOMPARE(title(0), u"Video 6"_s);
+        act({4}, "downloadsBottomAction"); // Video 4, now fifth
+        QCOMPARE(title(5), u"Video 4"_s);
+        act({1}, "downloadsPauseAction"); // Video 1, running
+        QTRY_COMPARE_WITH_TIMEOUT(state(1), u"Paused"_s, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).contains(u"a6"_s), 30'000);
+        QCOMPARE(flagged(flags.path(), u"started"_s).size(), 4);
+        QCOMPARE(window->download_thread_count(), 3);
+        QVERIFY(QFile::exists(out.filePath(staged(u"Video_1"_s) + u".mp4.part"_s)));
+        QCOMPARE(summary(*window), u"3 downloading · 2 queued · 0 done · 0 failed · 1 paused"_s);
+
+        act({1}, "downloadsResumeAction");
+        QCOMPARE(state(1), u"Queued"_s);
+        release(flags.path(), u"a2"_s);
+        // Resumed, Video 1 is ahead of Video 5 and Video 4 again.
+        QTRY_COMPARE_WITH_TIMEOUT(state(1), u"50.0 %"_s, 30'000);
+        QCOMPARE(state(4), u"Queued"_s);
+        for (int i = 1; i <= 6; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
+        QCOMPARE(summary(*window), u"0 downloading · 0 queued · 6 done · 0 failed"_s);
+        int calls_of_a1 = 0;
+        for (const QStringList &call : fake->calls())
+            calls_of_a1 += call.contains(u"a1"_s);
+        QCOMPARE(calls_of_a1, 2);
+
+        act({0, 1}, "downloadsRemoveAction");
+        QCOMPARE(view->model()->rowCount(), 4);
+        QCOMPARE(summary(*window), u"0 downloading · 0 queued · 4 done · 0 failed"_s);
+    }
+
+    // A rate limit at one video holds the whole queue instead of failing
+    // every video after it: the video goes back to the front, the queue
+    // waits (made short here) and goes on by itself, and the batch ends with
+    // every file and no failure. A dropped connection is tried again.
+    void rate_limit_holds_the_queue_and_resumes() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        QJsonObject scenario = download_scenario(flags.path(), Ending::Succeed);
+        const auto once = [&](const QString &address, const QString &error) {
+            QJsonObject rule{
+                {u"address"_s, address},
+                {u"unless_exists"_s, flags.filePath(u"once-"_s + address)},
+                {u"steps"_s,
+                 QJsonArray{QJsonObject{{u"write"_s, flags.filePath(u"once-"_s + address)},
+                                        {u"text"_s, u""_s}},
+                            err_step(error)}},
+                {u"exit"_s, 1}};
+            QJsonArray rules = scenario.value(u"rules"_s).toArray();
+            rules.append(rule);
+            scenario.insert(u"rules"_s, rules);
+        };
+        once(u"a7"_s, u"ERROR: [youtube] a7: This content isn't available, try again later. "
+                      "The current session has been rate-limited by YouTube for up to an hour."_s);
+        once(u"a12"_s,
+             u"ERROR: Unable to download webpage: [Errno 104] Connection reset by peer"_s);
+        fake->set_scenario(scenario);
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(20));
+        kestrune::DownloadManager &manager = *window->download_manager;
+        kestrune::QueuePacing pacing;
+        pacing.mode = kestrune::QueuePacing::Mode::Never;
+        pacing.rate_limit_wait = std::chrono::milliseconds(2500);
+        pacing.transient_waits[0] = std::chrono::milliseconds(1500);
+        manager.set_pacing(pacing);
+        // Every download ends as soon as it starts.
+        for (int i = 1; i <= 20; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        window->dl_vids();
+
+        QTRY_COMPARE_WITH_TIMEOUT(manager.hold(), kestrune::DownloadManager::Hold::RateLimited,
+                                  60'000);
+        const int row_of_a7 = 6;
+        QCOMPARE(progress(*window, row_of_a7), u"Waiting: rate limited"_s);
+        QVERIFY(summary(*window).contains(u"rate limited, resuming in"_s));
+        auto *notice = window->findChild<QWidget *>(u"queueNotice"_s);
+        QVERIFY(notice && !notice->isHidden());
+        QCOMPARE(manager.summary().failed, 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 90'000);
+        QCOMPARE(manager.summary(), (kestrune::QueueSummary{0, 0, 20, 0, 0, 0}));
+        QCOMPARE(manager.hold(), kestrune::DownloadManager::Hold::None);
+        QVERIFY(notice->isHidden());
+        int calls_of_a7 = 0;
+        int calls_of_a12 = 0;
+        for (const QStringList &call : fake->calls()) {
+            calls_of_a7 += call.contains(u"a7"_s);
+            calls_of_a12 += call.contains(u"a12"_s);
+        }
+        QCOMPARE(calls_of_a7, 2);
+        QCOMPARE(calls_of_a12, 2);
+    }
+
+    // A paced batch starts one video at a time and says when the next comes.
+    void pacing_shows_the_wait() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        const auto window = window_listing(numbered_videos(3));
+        kestrune::QueuePacing pacing;
+        pacing.mode = kestrune::QueuePacing::Mode::Always;
+        pacing.shortest_wait = pacing.longest_wait = std::chrono::milliseconds(60'000);
+        window->download_manager->set_pacing(pacing);
+        window->dl_vids();
+        QCOMPARE(window->download_thread_count(), 1);
+        QVERIFY2(summary(*window).contains(u"next in"_s), qPrintable(summary(*window)));
+        // No wait: the rest start at once.
+        pacing.mode = kestrune::QueuePacing::Mode::Never;
+        window->download_manager->set_pacing(pacing);
+        QCOMPARE(window->download_thread_count(), 3);
+        for (int i = 1; i <= 3; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 30'000);
     }
 
     // Audio only: the video file is there without ".part" while FFmpeg
@@ -501,7 +664,7 @@ private Q_SLOTS:
         QCOMPARE(fake->calls().size(), 3);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
                  QStringList({u"Alone.mp4"_s, u"Same_Title_AAAAAAAAAAA.mp4"_s,
-                              u"Same_Title_BBBBBBBBBBB.mp4"_s}));
+                              u"Same_Title_BBBBBBBBBBB.mp4"_s, u"archive.txt"_s}));
         for (int row = 0; row < 3; ++row)
             QCOMPARE(progress(*window, row), u"Complete"_s);
     }
@@ -515,6 +678,43 @@ private Q_SLOTS:
         QTest::addRow("Exit, five rows") << u"exit"_s << 5;
         QTest::addRow("window closed, five rows") << u"close"_s << 5;
         QTest::addRow("Exit, 5000 rows") << u"exit"_s << 5000;
+    }
+
+    // Queue ten, quit while three run, start again: the next window offers
+    // the ten, starts nothing by itself, and Resume finishes them all.
+    void the_queue_outlives_a_restart() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(download_scenario(flags.path(), Ending::Succeed));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        {
+            const auto window = window_listing(numbered_videos(10));
+            window->dl_vids();
+            QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
+        }
+        QCOMPARE(flagged(flags.path(), u"ended"_s).size(), 0);
+        for (int i = 1; i <= 10; ++i)
+            release(flags.path(), u"a%1"_s.arg(i));
+
+        MainWindow again;
+        auto *notice = again.findChild<QWidget *>(u"libraryNotice"_s);
+        QVERIFY(notice && !notice->isHidden());
+        QCOMPARE(notice->findChild<QLabel *>(u"libraryNoticeLabel"_s)->text(),
+                 u"10 downloads were not finished."_s);
+        QTest::qWait(500);
+        QCOMPARE(flagged(flags.path(), u"started"_s).size(), 3);
+        kestrune::QueuePacing pacing;
+        pacing.mode = kestrune::QueuePacing::Mode::Never;
+        again.download_manager->set_pacing(pacing);
+        notice->findChild<QPushButton *>(u"resumeUnfinishedButton"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(again.downloads_idle(), 60'000);
+        QCOMPARE(again.download_manager->summary(), (kestrune::QueueSummary{0, 0, 10, 0, 0, 0}));
+        for (int i = 1; i <= 10; ++i)
+            QVERIFY(QFile::exists(out.filePath(u"Video_%1.mp4"_s.arg(i))));
+        // Written with the next commit, half a second later at most.
+        again.library->commit();
+        QVERIFY(again.library->unfinished().isEmpty());
     }
 
     void quitting_mid_download() {

@@ -25,10 +25,12 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <csignal>
 #include <memory>
@@ -195,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(!fetch_button(window)->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
         QCOMPARE(rows(window), expected);
-        QCOMPARE(window.video_entries, expected);
+        QCOMPARE(window.model->videos(), expected);
         QVERIFY(dialogs.texts.isEmpty());
         QCOMPARE(server->requests().size() - requests_before, page_requests);
     }
@@ -239,8 +241,7 @@ private Q_SLOTS:
 
         MainWindow window;
         window.reinit_model();
-        window.video_entries = {{u"Earlier"_s, watch(u"eeeeeeeeeee"_s)}};
-        window.populate_window_list();
+        window.show_videos({{u"Earlier"_s, watch(u"eeeeeeeeeee"_s)}});
 
         int rows_behind_dialog = -1;
         DialogWatcher dialogs([&] {
@@ -313,21 +314,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 10000);
         QVERIFY(window.get_list_thread->isFinished());
         QTest::qWait(200);
-        QCOMPARE(window.video_entries, (VideoList{{u"One"_s, watch(u"aaaaaaaaaaa"_s)},
-                                                  {u"Two"_s, watch(u"bbbbbbbbbbb"_s)}}));
+        QCOMPARE(window.model->videos(), (VideoList{{u"One"_s, watch(u"aaaaaaaaaaa"_s)},
+                                                    {u"Two"_s, watch(u"bbbbbbbbbbb"_s)}}));
         QCOMPARE(window.model->rowCount(), 2);
         QVERIFY(dialogs.texts.isEmpty());
     }
 
-    void host_that_does_not_exist() {
+    // Offline, the site's host is not found: the handle's page names the
+    // connection, as a channel address listed by yt-dlp does, with the
+    // failure under Details.
+    void handle_page_offline_names_the_connection() {
         kestrune::set_http_client(std::make_shared<NoSuchHost>());
         MainWindow window;
         window.reinit_model();
         DialogWatcher dialogs;
+        // The fetch runs on: the stand-in stays until it has ended, or the
+        // real client would look the host up.
+        const auto real_client = qScopeGuard([] { kestrune::set_http_client(nullptr); });
         fetch(window, u"https://www.youtube.com/@someone"_s);
-        kestrune::set_http_client(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
-        QCOMPARE(dialogs.texts, QStringList{CHECK_URL});
+        QCOMPARE(dialogs.texts,
+                 QStringList{kestrune::cause_text(kestrune::FailureCause::NoConnection)});
+        QCOMPARE(dialogs.details, QStringList{u"Host nosuchhost.invalid not found"_s});
     }
 
     void engine_missing_says_so() {
@@ -358,8 +366,7 @@ private Q_SLOTS:
         kestrune::set_http_client(std::make_shared<SiteOnLocalServer>(slow.url(QString())));
         MainWindow window;
         window.reinit_model();
-        window.video_entries = {{u"Earlier"_s, watch(u"eeeeeeeeeee"_s)}};
-        window.populate_window_list();
+        window.show_videos({{u"Earlier"_s, watch(u"eeeeeeeeeee"_s)}});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         DialogWatcher dialogs;
@@ -469,8 +476,64 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts.size(), 1, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
         QCOMPARE(window.model->rowCount(), 0);
-        QVERIFY(window.video_entries.isEmpty());
+        QVERIFY(window.model->videos().isEmpty());
         QVERIFY(window.get_list_thread != first);
+    }
+
+    // A fetched channel is remembered as a source; a check lists only what
+    // it added since, stopping at the first video seen before (a channel
+    // lists its newest first), and ticks them.
+    void checking_a_source_lists_only_new_videos() {
+        MainWindow window;
+        window.reinit_model();
+        DialogWatcher dialogs;
+        fetch(window, u"https://www.youtube.com/channel/UCchan"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
+        QCOMPARE(window.model->rowCount(), 2);
+
+        auto *sources = window.findChild<QTreeView *>(u"sourcesView"_s);
+        QVERIFY(sources);
+        // Earlier fetches of this test run are sources too.
+        int source = -1;
+        for (int row = 0; row < sources->model()->rowCount(); ++row) {
+            if (sources->model()
+                    ->index(row, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .endsWith(u"/channel/UCchan"_s))
+                source = row;
+        }
+        QVERIFY(source >= 0);
+        QCOMPARE(sources->model()->index(source, 1).data().toInt(), 2);
+
+        // Two new videos on top; whatever the engine would print after the
+        // first known one is never read.
+        set_rules(
+            {rule(u"/channel/UCchan/videos"_s, {out_step(entry(u"nnnnnnnnnn1"_s, u"New one"_s)),
+                                                out_step(entry(u"nnnnnnnnnn2"_s, u"New two"_s)),
+                                                out_step(entry(u"aaaaaaaaaaa"_s, u"Chan one"_s)),
+                                                {{u"hang"_s, true}}})});
+        const auto check = [&] {
+            sources->setCurrentIndex(sources->model()->index(source, 0));
+            window.findChild<QPushButton *>(u"checkSourceButton"_s)->click();
+        };
+        check();
+        QTRY_VERIFY_WITH_TIMEOUT(window.statusBar()->currentMessage().startsWith(u"2 new videos"_s),
+                                 30000);
+        QCOMPARE(rows(window), (VideoList{{u"New one"_s, watch(u"nnnnnnnnnn1"_s)},
+                                          {u"New two"_s, watch(u"nnnnnnnnnn2"_s)}}));
+        QCOMPARE(tick_state(*window.model, 0), Qt::Checked);
+        QCOMPARE(tick_state(*window.model, 1), Qt::Checked);
+        QCOMPARE(sources->model()->index(source, 1).data().toInt(), 4);
+        QCOMPARE(sources->model()->index(source, 2).data().toInt(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
+
+        // Nothing new since.
+        check();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.statusBar()->currentMessage().startsWith(u"No new videos"_s), 30000);
+        QCOMPARE(window.model->rowCount(), 0);
+        QVERIFY(dialogs.texts.isEmpty());
     }
 
     void closing_the_window_stops_a_running_listing() {

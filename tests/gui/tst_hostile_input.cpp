@@ -90,8 +90,7 @@ class TestHostileInput : public QObject {
     // download ended.
     static void download(MainWindow &window, const VideoEntry &video, const QString &edited_link) {
         window.reinit_model();
-        window.video_entries = {{video.title, edited_link.isNull() ? video.link : edited_link}};
-        window.populate_window_list();
+        window.show_videos({{video.title, edited_link.isNull() ? video.link : edited_link}});
         set_tick(*window.model, 0, Qt::Checked);
         window.dl_vids();
         QCOMPARE(window.download_thread_count(), 1);
@@ -110,8 +109,8 @@ private Q_SLOTS:
 
     void init() { fake->set_scenario(scenario()); }
 
-    // An empty file name means the row must show a readable failure and no
-    // file may appear.
+    // Controls, NUL included, and the characters that turn text around are
+    // left out of the name.
     void titles_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("file");
@@ -126,10 +125,10 @@ private Q_SLOTS:
             << QString(300, u'a') << QString(255 - kestrune::NAME_SUFFIX_RESERVE, u'a') + u".mp4"_s;
         QTest::addRow("only removed characters") << u"?*:|<>"_s << u".mp4"_s;
         QTest::addRow("control characters")
-            << u"a\u0001b\u001bc\td"_s << u"a\u0001b\u001bc\td.mp4"_s;
+            << u"a\u0001b\u001bc\td"_s << u"abcd.mp4"_s;
         QTest::addRow("right-to-left override")
-            << u"\u202Egnp.exe \u200Fmark"_s << u"\u202Egnp.exe_\u200Fmark.mp4"_s;
-        QTest::addRow("NUL") << u"ab"_s + QChar(0) + u"cd"_s << QString();
+            << u"\u202Egnp.exe \u200Fmark"_s << u"gnp.exe_mark.mp4"_s;
+        QTest::addRow("NUL") << u"ab"_s + QChar(0) + u"cd"_s << u"abcd.mp4"_s;
     }
 
     void titles() {
@@ -143,16 +142,12 @@ private Q_SLOTS:
         download(window, {title, u"https://www.youtube.com/watch?v=aqz-KE-bpKQ"_s}, {});
         if (QTest::currentTestFailed())
             return;
-        const QStringList files = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList files = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        // A finished video also has its line in the folder's archive.
+        const bool archived = files.removeAll(u"archive.txt"_s) == 1;
         const QModelIndex progress = window.model->index(0, 3);
-        if (file.isEmpty()) {
-            QCOMPARE(files, QStringList());
-            QCOMPARE(progress.data().toString(), u"Failed"_s);
-            QVERIFY(progress.data(Qt::ToolTipRole).toString().contains(u"NUL character"_s));
-            QVERIFY(fake->calls().isEmpty());
-            return;
-        }
         QCOMPARE(files, QStringList{file});
+        QVERIFY(archived);
         QCOMPARE(progress.data().toString(), u"Complete"_s);
         const QList<QStringList> calls = fake->calls();
         QCOMPARE(calls.size(), 1);
@@ -188,7 +183,8 @@ private Q_SLOTS:
 
         const QModelIndex progress = window.model->index(0, 3);
         QCOMPARE(progress.data().toString(), u"Failed"_s);
-        QCOMPARE(progress.data(Qt::ToolTipRole).toString(), u"'%1' is not a valid URL"_s.arg(link));
+        QCOMPARE(progress.data(Qt::ToolTipRole).toString(),
+                 u"'%1' is not a valid URL."_s.arg(link));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
@@ -248,7 +244,8 @@ private Q_SLOTS:
         QCOMPARE(private_options.size(), 1);
         QCOMPARE(private_options.first(),
                  (QStringList{u"--proxy"_s, u"socks5://%1:1080"_s.arg(server)}));
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{u"A_title.mp4"_s});
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"A_title.mp4"_s, u"archive.txt"_s}));
         QCOMPARE(cell_text(*window.model, 0, 3), u"Complete"_s);
     }
 };

@@ -76,7 +76,9 @@ private Q_SLOTS:
 
         auto *menuFile = window.findChild<QMenu *>(u"menuFile"_s);
         auto *menuHelp = window.findChild<QMenu *>(u"menuHelp"_s);
-        QCOMPARE(menuFile->actions(), (QList<QAction *>{settings, exit}));
+        auto *cookies = window.findChild<QAction *>(u"actionCookies"_s);
+        QVERIFY(cookies);
+        QCOMPARE(menuFile->actions(), (QList<QAction *>{settings, cookies, exit}));
         auto *tools = window.findChild<QAction *>(u"actionTools"_s);
         QVERIFY(tools);
         QCOMPARE(tools->text(), u"Tools…"_s);
@@ -87,11 +89,11 @@ private Q_SLOTS:
             QVERIFY(!menu->actions().contains(file));
 
         auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
-        QCOMPARE(edit->placeholderText(), u"Youtube video, playlist or channel URL"_s);
+        QCOMPARE(edit->placeholderText(), u"YouTube video, playlist or channel URL"_s);
         QCOMPARE(
             edit->whatsThis(),
-            u"<html><head/><body><p>Youtube video, playlist or channel URL</p></body></html>"_s);
-        QCOMPARE(edit->focusPolicy(), Qt::ClickFocus);
+            u"<html><head/><body><p>YouTube video, playlist or channel URL</p></body></html>"_s);
+        QCOMPARE(edit->focusPolicy(), Qt::StrongFocus);
         // Narrow enough for the window to fit an 800-pixel screen.
         QCOMPARE(edit->minimumSize(), QSize(240, 0));
         QCOMPARE(edit->maximumSize(), QSize(700, 16777215));
@@ -119,20 +121,31 @@ private Q_SLOTS:
         QVERIFY(selectAll);
         QCOMPARE(selectAll->text(), u"Select All"_s);
         QVERIFY(selectAll->isHidden());
-        QCOMPARE(window.ui->verticalLayout->indexOf(selectAll), 2);
+        // Below the tabs of the list, under the notices of the library and the
+        // queue.
+        QCOMPARE(window.ui->verticalLayout->indexOf(selectAll), 4);
     }
 
-    void tab_never_focuses_the_address_field() {
+    // The address field has the focus at start, so that a paste needs no
+    // click; Tab comes back to it and Ctrl+L returns to it from anywhere.
+    void the_address_field_is_reachable_from_the_keyboard() {
         MainWindow window;
         window.reinit_model();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
         auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
-        for (int i = 0; i < 6; ++i) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
-                            Qt::Key_Tab);
-            QVERIFY(!edit->hasFocus());
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->accessibleName(), u"Address"_s);
+        bool came_back = false;
+        for (int i = 0; i < 20 && !came_back; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            came_back = edit->hasFocus();
         }
+        QVERIFY(came_back);
+        window.findChild<QWidget *>(u"treeView"_s)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(edit->hasFocus());
     }
 
     void centring_truncates_toward_zero_data() {

@@ -120,8 +120,7 @@ private Q_SLOTS:
         const ProgramDir programs(yt_dlp, ffmpeg);
         MainWindow window;
         window.reinit_model();
-        window.video_entries = {{u"One"_s, u"a1"_s}, {u"Two"_s, u"a2"_s}};
-        window.populate_window_list();
+        window.show_videos({{u"One"_s, u"a1"_s}, {u"Two"_s, u"a2"_s}});
         DialogWatcher dialogs;
 
         for (int press = 0; press < 2; ++press) {
@@ -130,7 +129,7 @@ private Q_SLOTS:
             window.ui->downloadSelectedVidsButton->click();
             QTRY_VERIFY_WITH_TIMEOUT(all_finished(window), 30000);
             // Each press is a batch of its own: both rows ran again.
-            QCOMPARE(window.download_queue().summary().failed, 2);
+            QCOMPARE(window.download_manager->summary().failed, 2);
             for (int row = 0; row < 2; ++row)
                 QTRY_COMPARE_WITH_TIMEOUT(cell_text(*window.model, row, 3), u"Failed"_s, 30000);
         }

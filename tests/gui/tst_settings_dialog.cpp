@@ -761,14 +761,14 @@ private Q_SLOTS:
     // one created after uses the new one.
     void download_after_save_uses_the_new_record() {
         MainWindow window;
-        DownloadThread before(u"https://127.0.0.1/v"_s, 0, u"Title"_s, window);
+        DownloadThread before(u"https://127.0.0.1/v"_s, u"Title"_s);
         SettingsDialog dialog;
         dialog.ui->check_audio_only->click();
         dialog.ui->proxy_server_type->setCurrentText(u"SOCKS5"_s);
         dialog.ui->proxy_server_addr->setText(u"127.0.0.1"_s);
         dialog.ui->proxy_server_port->setText(u"1080"_s);
         dialog.ui->save_button->click();
-        DownloadThread after(u"https://127.0.0.1/v"_s, 0, u"Title"_s, window);
+        DownloadThread after(u"https://127.0.0.1/v"_s, u"Title"_s);
 
         const auto old_options = kestrune::engine_options(before.user_settings, u"x"_s);
         const auto new_options = kestrune::engine_options(after.user_settings, u"x"_s);

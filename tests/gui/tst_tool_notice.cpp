@@ -85,10 +85,19 @@ private Q_SLOTS:
             << u"Update…"_s;
         QTest::addRow("Debian's yt-dlp, no runtime")
             << u"2023.03.04"_s << QString() << u"no JavaScript runtime was found"_s << u"Update…"_s;
+        QTest::addRow("current yt-dlp, Node.js 22")
+            << u"2026.08.19"_s << u"v22.12.0"_s << QString() << QString();
+        // Node.js 20 was enough until yt-dlp 2026.06.09.
         QTest::addRow("current yt-dlp, Node.js 20")
-            << u"2026.08.19"_s << u"v20.11.1"_s << QString() << QString();
-        QTest::addRow("current yt-dlp, Node.js 18")
-            << u"2026.08.19"_s << u"v18.19.0"_s << u"No usable JavaScript runtime"_s
+            << u"2026.08.19"_s << u"v20.11.1"_s
+            << u"The JavaScript runtime Node.js 20.11.1 is too old for this yt-dlp (needs 22)"_s
+            << u"Install…"_s;
+        QTest::addRow("2026.06.08, Node.js 20")
+            << u"2026.06.08"_s << u"v20.11.1"_s << QString() << QString();
+        QTest::addRow("current yt-dlp, no runtime")
+            << u"2026.08.19"_s << QString()
+            << u"No usable JavaScript runtime was found, which yt-dlp needs for YouTube (Deno, or "
+               "Node.js 22 or newer)."_s
             << u"Install…"_s;
         QTest::addRow("no yt-dlp")
             << QString() << u"v20.11.1"_s << u"yt-dlp was not found"_s << u"Install…"_s;
@@ -118,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(button->isVisible());
         // Above the list, once the layout has made room for it.
         QTRY_VERIFY(window.tool_notice_bar->geometry().bottom() <=
-                    window.ui->treeView->geometry().top());
+                    window.findChild<QWidget *>(u"mainTabs"_s)->geometry().top());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "fakes/local_release_server.h"
 #include "platform/managed_tools.h"
 #include "platform/tool_installer.h"
+#include "platform/tool_inventory.h"
 #include "support/programs.h"
 #include "support/temporary_home.h"
 #include "support/zip_archive.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +174,36 @@ private Q_SLOTS:
                  qPrintable(about));
         QVERIFY2(about.contains(u"deno 2.5.6\n"_s), qPrintable(about));
         QVERIFY2(about.contains(u"FFmpeg 5.1.6-0+deb12u1\n"_s), qPrintable(about));
+    }
+
+    // A runtime the engine in use refuses is shown with the reason, by the
+    // engine's release.
+    void refused_runtime_is_named_data() {
+        QTest::addColumn<bool>("current_engine");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("yt-dlp 2026.08.19")
+            << true << u"Node.js 20.20.2: too old for this yt-dlp (needs 22)"_s;
+        QTest::addRow("yt-dlp 2023.03.04")
+            << false
+            << u"Node.js 20.20.2: not used by this yt-dlp (needs yt-dlp 2025.11.12 or newer)"_s;
+    }
+
+    void refused_runtime_is_named() {
+        QFETCH(bool, current_engine);
+        QFETCH(QString, shown);
+        const QString managed = kestrune::managed_tools_directory();
+        if (current_engine) {
+            QVERIFY(QDir().mkpath(managed));
+            QVERIFY(QFile::link(QStringLiteral(KESTRUNE_CURRENT_ENGINE), managed + u"/yt-dlp"_s));
+        }
+        write_program(bin.filePath(u"node"_s), "#!/bin/sh\necho v20.20.2\n");
+        const auto remove_node = qScopeGuard([&] { QFile::remove(bin.filePath(u"node"_s)); });
+        kestrune::ToolInventory::instance().refresh();
+
+        ToolsDialog dialog;
+        dialog.refresh();
+        auto *runtime_version = child<QLabel>(&dialog, u"runtimeVersionLabel"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(runtime_version->text(), shown, 30'000);
     }
 
     void cancel_keeps_the_copy_in_use() {

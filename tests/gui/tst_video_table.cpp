@@ -89,9 +89,9 @@ private Q_SLOTS:
         QCOMPARE(window.ui->treeView->itemDelegateForColumn(0), first.data());
 
         // The same video listed twice, under titles that sanitise alike.
-        window.video_entries = entries_for({u"Done Video"_s, u"Half"_s, u"Done: Video"_s});
-        window.video_entries[2].link = window.video_entries[0].link;
-        window.populate_window_list();
+        VideoList listed = entries_for({u"Done Video"_s, u"Half"_s, u"Done: Video"_s});
+        listed[2].link = listed[0].link;
+        window.show_videos(listed);
 
         VideoTableModel &model = *window.model;
         QCOMPARE(model.rowCount(), 3);
@@ -110,14 +110,15 @@ private Q_SLOTS:
         QCOMPARE(model.index(1, 0).data().toBool(), false);
         QCOMPARE(cell_foreground(model, 1, 0).style(), Qt::NoBrush);
         QCOMPARE(cell_text(model, 1, 1), u"Half"_s);
-        QCOMPARE(cell_text(model, 1, 2), window.video_entries[1].link);
+        QCOMPARE(cell_text(model, 1, 2), window.model->videos()[1].link);
         QVERIFY(cell_text(model, 1, 3).isEmpty());
 
-        // One video, one stem, but each title keeps its own entry.
+        // One video, one stem, and each row knows it stands for it.
         const QString stem = downloads.path() + u"/Done_Video"_s;
-        QCOMPARE(window.dl_path_correspondences.value(u"Done Video"_s), stem);
-        QCOMPARE(window.dl_path_correspondences.value(u"Done: Video"_s), stem);
-        QCOMPARE(window.dl_path_correspondences.value(u"Half"_s), downloads.path() + u"/Half"_s);
+        QCOMPARE(model.row(0).key.stem, stem);
+        QCOMPARE(model.row(2).key.stem, stem);
+        QCOMPARE(model.rows_of(model.row(0).key), QList<int>({0, 2}));
+        QCOMPARE(model.row(1).key.stem, downloads.path() + u"/Half"_s);
 
         QVERIFY(!window.selectAllCheckBox->isHidden());
         QCOMPARE(window.ui->treeView->styleSheet(),
@@ -134,8 +135,7 @@ private Q_SLOTS:
     void rebuild_starts_afresh() {
         MainWindow window;
         window.reinit_model();
-        window.video_entries = entries_for({u"A"_s, u"B"_s});
-        window.populate_window_list();
+        window.show_videos(entries_for({u"A"_s, u"B"_s}));
         set_tick(*window.model, 0, Qt::Checked);
         window.model->set_look(1, {false, u"45.3 %"_s, {}});
         const int width = window.width();
@@ -151,13 +151,12 @@ private Q_SLOTS:
         QVERIFY(cell_text(*window.model, 1, 3).isEmpty());
         // Nothing is ticked in a new table, so there is nothing to download.
         QVERIFY(!download_button(window)->isEnabled());
-        QCOMPARE(window.dl_path_correspondences.value(u"A"_s), other.path() + u"/A"_s);
+        QCOMPARE(window.model->row(0).key.stem, other.path() + u"/A"_s);
 
         // An empty list leaves the headers only; "Select All" hides and the
         // width stays.
-        window.video_entries.clear();
         window.resize(width + 13, window.height());
-        window.populate_window_list();
+        window.show_videos({});
         QCOMPARE(window.model->rowCount(), 0);
         QCOMPARE(window.model->headerData(3, Qt::Horizontal).toString(), u"Progress"_s);
         QVERIFY(window.selectAllCheckBox->isHidden());
@@ -168,9 +167,7 @@ private Q_SLOTS:
         touch(downloads, {u"Gone.mp4"_s});
         MainWindow window;
         window.reinit_model();
-        window.video_entries =
-            entries_for({u"Gone"_s, u"Finished Later"_s, u"Fresh"_s, u"Other"_s});
-        window.populate_window_list();
+        window.show_videos(entries_for({u"Gone"_s, u"Finished Later"_s, u"Fresh"_s, u"Other"_s}));
         QCOMPARE(cell_flags(*window.model, 0, 0), completed_flags);
         QVERIFY(!download_button(window)->isEnabled());
 
@@ -198,8 +195,7 @@ private Q_SLOTS:
     void download_enabled_exactly_while_a_row_is_ticked() {
         MainWindow window;
         window.reinit_model();
-        window.video_entries = entries_for({u"A"_s, u"B"_s, u"C"_s});
-        window.populate_window_list();
+        window.show_videos(entries_for({u"A"_s, u"B"_s, u"C"_s}));
         CheckBoxDelegate &delegate = *window.check_box_delegate;
         VideoTableModel &model = *window.model;
         const auto toggle = [&](int row) {
@@ -268,8 +264,7 @@ private Q_SLOTS:
             titles.append(u"short %1"_s.arg(row));
         const int widest = rows * 5 / 6;
         titles.insert(widest, QString(title_length, u'W'));
-        window.video_entries = entries_for(titles);
-        window.populate_window_list();
+        window.show_videos(entries_for(titles));
 
         const QTreeView *view = window.ui->treeView;
         int total = -1; // a plain viewport has no size hint
@@ -291,8 +286,7 @@ private Q_SLOTS:
         MainWindow window;
         window.reinit_model();
         const QString title = QString(300, u'W') + u" end"_s;
-        window.video_entries = entries_for({title});
-        window.populate_window_list();
+        window.show_videos(entries_for({title}));
         auto *view = window.findChild<QTreeView *>(u"treeView"_s);
         QVERIFY(view);
         QCOMPARE(view->textElideMode(), Qt::ElideMiddle);
@@ -317,8 +311,7 @@ private Q_SLOTS:
         touch(downloads, {u"C.mp4"_s});
         MainWindow window;
         window.reinit_model();
-        window.video_entries = entries_for({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s});
-        window.populate_window_list();
+        window.show_videos(entries_for({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *view = window.findChild<QTreeView *>(u"treeView"_s);
@@ -370,8 +363,7 @@ private Q_SLOTS:
     void link_column_hidden_from_the_header_menu() {
         MainWindow window;
         window.reinit_model();
-        window.video_entries = entries_for({u"A"_s});
-        window.populate_window_list();
+        window.show_videos(entries_for({u"A"_s}));
         auto *view = window.findChild<QTreeView *>(u"treeView"_s);
         for (const bool shown : {false, true}) {
             Q_EMIT view->header()->customContextMenuRequested(QPoint(5, 5));

@@ -56,11 +56,12 @@ int run_child(int argc, char *argv[]) {
             return 2;
         report[u"available"_s] = rect_json(window.screen()->availableGeometry());
         report[u"opened"_s] = rect_json(window.frameGeometry());
+        VideoList videos;
         for (int i = 0; i < 40; ++i)
-            window.video_entries.append(
+            videos.append(
                 {QString(300, u'W') + QString::number(i),
                  u"https://www.youtube.com/watch?v=aaaaaaaaa"_s + QString::number(10 + i)});
-        window.populate_window_list();
+        window.show_videos(videos);
         QApplication::processEvents();
         report[u"fitted"_s] = rect_json(window.frameGeometry());
     }

@@ -4,12 +4,17 @@
 
 #include "classes/download_thread.h"
 #include "classes/mainwindow.h"
+#include "classes/naming.h"
 #include "classes/settings_manager.h"
+#include "classes/video_table_model.h"
+#include "platform/media_engine.h"
+#include "platform/metadata_client.h"
 #include "support/engines.h"
 #include "support/settings_records.h"
 #include "support/table_cells.h"
 #include "support/temporary_home.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -21,13 +26,19 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The media files of a folder: its archive of downloaded videos, which every
+// finished download adds to, is looked at on its own.
 QStringList entries_of(const QString &directory) {
-    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names =
+        QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(u"archive.txt"_s);
+    return names;
 }
 
 // Every file below the directory, as a path relative to it.
@@ -35,8 +46,11 @@ QStringList files_below(const QString &directory) {
     QStringList files;
     QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(directory).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString file = QDir(directory).relativeFilePath(it.next());
+        if (!file.endsWith(u"archive.txt"_s))
+            files << file;
+    }
     files.sort();
     return files;
 }
@@ -74,8 +88,7 @@ class TestDownloadRealEngine : public QObject {
         SettingsManager::instance().set_settings(settings);
         auto window = std::make_unique<MainWindow>();
         window->reinit_model();
-        window->video_entries = {VideoEntry{title, url.isEmpty() ? clip_url : url}};
-        window->populate_window_list();
+        window->show_videos({VideoEntry{title, url.isEmpty() ? clip_url : url}});
         set_tick(*window->model, 0, Qt::Checked);
         return window;
     }
@@ -178,13 +191,13 @@ private Q_SLOTS:
         const CurrentDirectory current(work.path());
 
         const auto window = window_with(settings_for(directory), title);
-        DownloadThread worker(clip_url, 0, title, *window);
+        DownloadThread worker(clip_url, title);
         QString failure;
         bool completed = false;
         connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(),
                 [&] { completed = true; });
         connect(&worker, &DownloadThread::downloadFailedSignal, window.get(),
-                [&](const QString &, const QString &reason) { failure = reason; });
+                [&](const QString &reason) { failure = reason; });
         worker.start();
         QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 120'000);
         QTRY_VERIFY_WITH_TIMEOUT(completed || !failure.isEmpty(), 10'000);
@@ -205,31 +218,78 @@ private Q_SLOTS:
         const QString title = u"Clip: 100% (%(id)s)"_s;
         const auto window = window_with(settings_for(out.path()), title);
 
-        DownloadThread worker(clip_url, 0, title, *window);
+        DownloadThread worker(clip_url, title);
         QStringList events;
         connect(&worker, &DownloadThread::downloadProgressSignal, window.get(),
                 [&](const ProgressReport &report) {
-                    events << u"progress %1 %2"_s.arg(report.index, report.progress);
+                    events << u"progress %1 %2"_s.arg(report.percent).arg(report.progress);
                 });
-        connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(),
-                [&](const QString &index) {
-                    events << u"complete "_s + index;
-                    window->populate_window_list();
-                });
+        connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(), [&] {
+            events << u"complete"_s;
+            window->populate_window_list();
+        });
         connect(&worker, &DownloadThread::downloadFailedSignal, window.get(),
-                [&](const QString &, const QString &reason) { events << u"failed "_s + reason; });
+                [&](const QString &reason) { events << u"failed "_s + reason; });
         worker.start();
         QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 60'000);
         QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty() && !events.last().startsWith(u"progress"_s),
                                  10'000);
 
-        QCOMPARE(events.last(), u"complete 0"_s);
+        QCOMPARE(events.last(), u"complete"_s);
         QVERIFY2(events.size() >= 2, qPrintable(events.join(u", "_s)));
-        QCOMPARE(events.at(events.size() - 2), u"progress 0 100.0 %"_s);
+        QCOMPARE(events.at(events.size() - 2), u"progress 100 100.0 %"_s);
         for (const QString &event : events.first(events.size() - 1))
             QVERIFY2(event.endsWith(u" %"_s), qPrintable(event));
         QCOMPARE(entries_of(out.path()), QStringList{u"Clip_100%_(%(id)s).mp4"_s});
         QCOMPARE(cell_text(*window->model, 0, 3), u"Complete"_s);
+    }
+
+    // The folder's archive is the engine's own: a clip that the command-line
+    // yt-dlp downloaded under another name shows "Complete" and says why; a
+    // download on purpose still writes the file; and the engine skips what
+    // Kestrune recorded.
+    void archive_is_shared_with_the_engine() {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString engine = kestrune::ToolInventory::instance().yt_dlp().path;
+        QProcess cli;
+        cli.setWorkingDirectory(out.path());
+        cli.setProcessChannelMode(QProcess::MergedChannels);
+        const QStringList archived{u"--download-archive"_s, u"archive.txt"_s, u"-o"_s,
+                                   u"elsewhere.%(ext)s"_s,  u"--"_s,          clip_url};
+        cli.start(engine, archived);
+        QVERIFY(cli.waitForFinished(120'000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAll().constData());
+        QVERIFY(QFile::exists(out.filePath(u"elsewhere.mp4"_s)));
+
+        const auto window = window_with(settings_for(out.path()), u"Clip"_s);
+        QCOMPARE(cell_text(*window->model, 0, 3), u"Complete"_s);
+        QVERIFY2(cell_tool_tip(*window->model, 0, 3).contains(u"archive.txt"_s),
+                 qPrintable(cell_tool_tip(*window->model, 0, 3)));
+
+        auto *view = window->findChild<QTreeView *>(u"treeView"_s);
+        view->setCurrentIndex(window->model->index(0, 1));
+        window->findChild<QAction *>(u"downloadAgainAction"_s)->trigger();
+        QCOMPARE(window->download_thread_count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 120'000);
+        QCOMPARE(cell_text(*window->model, 0, 3), u"Complete"_s);
+        QCOMPARE(entries_of(out.path()), QStringList({u"Clip.mp4"_s, u"elsewhere.mp4"_s}));
+
+        // Recorded once, as the engine wrote it.
+        QFile archive(out.filePath(u"archive.txt"_s));
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.readAll(), QByteArray("generic clip\n"));
+        archive.close();
+
+        // What Kestrune alone recorded, the engine skips.
+        QVERIFY(archive.remove());
+        QVERIFY(QFile::remove(out.filePath(u"Clip.mp4"_s)));
+        window->download_manager->retry({window->model->row(0).key});
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 120'000);
+        QVERIFY(QFile::exists(out.filePath(u"Clip.mp4"_s)));
+        cli.start(engine, archived);
+        QVERIFY(cli.waitForFinished(120'000));
+        QVERIFY2(cli.readAll().contains("recorded in the archive"), "the engine downloaded again");
     }
 
     void audio_only_keeps_only_the_mp3() {
@@ -239,7 +299,7 @@ private Q_SLOTS:
         settings["audio_only"] = true;
         const auto window = window_with(settings, u"Song"_s);
 
-        DownloadThread worker(clip_url, 0, u"Song"_s, *window);
+        DownloadThread worker(clip_url, u"Song"_s);
         int completions = 0;
         connect(&worker, &DownloadThread::downloadCompleteSignal, window.get(),
                 [&] { ++completions; });
@@ -306,8 +366,42 @@ private Q_SLOTS:
         QCOMPARE(cell_text(*window->model, 0, 3), u"Failed"_s);
 
         QCOMPARE(cell_tool_tip(*window->model, 0, 3), u"The proxy could not be reached."_s);
-        QCOMPARE(window->download_queue().summary().done, 0);
+        QCOMPARE(window->download_manager->summary().done, 0);
         QVERIFY(entries_of(out.path()).isEmpty());
+    }
+
+    // A title is data. The engine reads the title of a page on 127.0.0.1
+    // (its generic extractor) holding bytes that are not UTF-8, an escaped
+    // half surrogate pair, a right-to-left override, a line break, a tab and
+    // 10 KB of text; the program names the file after the title as it shows
+    // it, and the finished download is recognised as such.
+    void a_hostile_title_names_a_recognised_file() {
+        const QByteArray title =
+            "caf\xe9 &#xD800; \xe2\x80\xaegpj.exe\nline\ttab " + QByteArray(10 * 1024, 'x');
+        QFile page(media.filePath(u"hostile.html"_s));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                   "</title></head><body><video src=\"clip.mp4\"></video></body></html>");
+        page.close();
+        const QString address = QString(clip_url).replace(u"clip.mp4"_s, u"hostile.html"_s);
+
+        const QString shown = kestrune::YtDlpMetadataClient().video(address)->title();
+        QVERIFY2(shown.startsWith(u"caf\uFFFD \uFFFD gpj.exe line tab xxx"_s),
+                 qPrintable(shown.left(80)));
+        // Cut on arrival, then the override taken out.
+        QCOMPARE(shown.size(), kestrune::MAX_TITLE_LENGTH - 1);
+
+        QTemporaryDir out;
+        const QString stem =
+            kestrune::target_path_stem(out.path(), kestrune::sanitize_filename(shown));
+        kestrune::EngineRunOptions options;
+        options.output_stem = stem;
+        kestrune::MediaEngine engine(std::move(options));
+        const kestrune::DownloadOutcome outcome = engine.download(address);
+        QVERIFY2(outcome.kind == kestrune::DownloadOutcome::Kind::Succeeded,
+                 qPrintable(outcome.reason));
+        QVERIFY(kestrune::is_download_complete(stem));
+        QCOMPARE(entries_of(out.path()), QStringList{QFileInfo(stem).fileName() + u".mp4"_s});
     }
 };
 

@@ -49,10 +49,17 @@ private Q_SLOTS:
 
         QTest::addRow("2023, Node.js 20") << u"2023.03.04"_s << u"path/node=v20.11.1"_s << QString()
                                           << u"2023.03.04 is out of date"_s;
+        // The engine refuses Node.js 20 since 2026.06.09: it is not passed,
+        // and named as the likely cause.
         QTest::addRow("2026, Node.js 20 on PATH")
-            << u"2026.08.19"_s << u"path/node=v20.11.1"_s << u"node:{path}/node"_s << QString();
+            << u"2026.08.19"_s << u"path/node=v20.11.1"_s << QString()
+            << u"The JavaScript runtime Node.js 20.11.1 is too old for this yt-dlp (needs 22)"_s;
+        QTest::addRow("2026.06.08, Node.js 20 on PATH")
+            << u"2026.06.08"_s << u"path/node=v20.11.1"_s << u"node:{path}/node"_s << QString();
+        QTest::addRow("2026, Node.js 22 on PATH")
+            << u"2026.08.19"_s << u"path/node=v22.12.0"_s << u"node:{path}/node"_s << QString();
         QTest::addRow("2026, managed Deno")
-            << u"2026.08.19"_s << u"managed/deno=deno 2.1.4 (stable, release, x86_64)"_s
+            << u"2026.08.19"_s << u"managed/deno=deno 2.4.1 (stable, release, x86_64)"_s
             << u"deno:{managed}/deno"_s << QString();
         QTest::addRow("2026, no runtime")
             << u"2026.08.19"_s << QString() << QString() << u"No JavaScript runtime was found"_s;
@@ -75,13 +82,13 @@ private Q_SLOTS:
         qputenv("PATH", QByteArray(KESTRUNE_FAKES_DIR ":") + QFile::encodeName(bin.path()));
         runtime_option.replace(u"{path}"_s, bin.path()).replace(u"{managed}"_s, managed);
         fake->set_scenario(QJsonObject{
-            {u"default"_s, QJsonObject{{u"steps"_s, QJsonArray{err_step(
-                                                        u"ERROR: [youtube] abcdefghijk: Sign in to "
-                                                        "confirm you're not a bot"_s)}},
-                                       {u"exit"_s, 1}}}});
+            {u"default"_s,
+             QJsonObject{{u"steps"_s, QJsonArray{err_step(u"ERROR: [youtube] abcdefghijk: "
+                                                          "Something unexpected happened"_s)}},
+                         {u"exit"_s, 1}}}});
 
         kestrune::YtDlpMetadataClient client;
-        QVERIFY_THROWS_EXCEPTION(kestrune::EngineProblem,
+        QVERIFY_THROWS_EXCEPTION(kestrune::Failure,
                                  client.playlist(u"https://www.youtube.com/playlist?list=PL1"_s));
         kestrune::EngineRunOptions options;
         options.output_stem = bin.filePath(u"Clip"_s);

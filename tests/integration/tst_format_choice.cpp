@@ -157,8 +157,13 @@ QStringList rendition_arguments(const QDir &dir) {
     return arguments;
 }
 
+// The media files of a folder: its archive of downloaded videos, which every
+// finished download adds to, is looked at on its own.
 QStringList entries_of(const QString &directory) {
-    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names =
+        QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(u"archive.txt"_s);
+    return names;
 }
 
 } // namespace
@@ -287,8 +292,7 @@ private Q_SLOTS:
 
         MainWindow window;
         window.reinit_model();
-        window.video_entries = {VideoEntry{u"A clip"_s, server->url(u"/clip.mpd"_s)}};
-        window.populate_window_list();
+        window.show_videos({VideoEntry{u"A clip"_s, server->url(u"/clip.mpd"_s)}});
         set_tick(*window.model, 0, Qt::Checked);
         window.dl_vids();
         QVERIFY(!window.downloads_idle());

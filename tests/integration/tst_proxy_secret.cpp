@@ -134,7 +134,7 @@ private Q_SLOTS:
         settings["proxy_server_port"] = std::to_string(proxy_port);
         SettingsManager::instance().set_settings(settings);
         MainWindow window;
-        DownloadThread worker(clip_url, 0, u"Clip"_s, window);
+        DownloadThread worker(clip_url, u"Clip"_s);
         int completions = 0;
         connect(&worker, &DownloadThread::downloadCompleteSignal, this, [&] { ++completions; });
 

@@ -8,9 +8,11 @@
 // a signal that can be caught gives the conventional exit status.
 
 #include "classes/mainwindow.h"
+#include "classes/session_end.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
 #include "platform/engine_guard.h"
+#include "platform/media_engine.h"
 #include "platform/quit_signals.h"
 #include "support/processes.h"
 #include "support/settings_records.h"
@@ -33,6 +35,9 @@ namespace {
 
 constexpr int DOWNLOADS = 3;
 
+int qargc = 0;
+char **qargv = nullptr;
+
 QString flags_dir() {
     return qEnvironmentVariable("KESTRUNE_QUIT_FLAGS");
 }
@@ -46,12 +51,14 @@ int run_program(int argc, char **argv) {
     MainWindow window;
     QObject::connect(&quit_signals, &kestrune::QuitSignals::quitRequested, &window,
                      &MainWindow::exit);
+    kestrune::stop_work_before_quit(app, window);
     window.reinit_model();
     window.show();
 
+    VideoList videos;
     for (int i = 0; i < DOWNLOADS; ++i)
-        window.video_entries.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
-    window.populate_window_list();
+        videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
+    window.show_videos(videos);
     for (int row = 0; row < DOWNLOADS; ++row)
         set_tick(*window.model, row, Qt::Checked);
     window.dl_vids();
@@ -62,6 +69,20 @@ int run_program(int argc, char **argv) {
         return 3;
     guard.close();
     return quit_signals.exit_status(app.exec());
+}
+
+// The child of the FFmpeg case: one download whose engine leaves an MP4 at
+// once, which the program then has FFmpeg (a fake that notes its process
+// id and sleeps) convert to 3GP itself.
+int run_conversion() {
+    kestrune::engine_guard::start();
+    QCoreApplication app(qargc, qargv);
+    kestrune::EngineRunOptions options;
+    options.output_stem = QDir(flags_dir()).filePath(u"converted"_s);
+    options.final_container = u"3gp"_s;
+    kestrune::MediaEngine engine(std::move(options));
+    engine.download(u"https://127.0.0.1/v"_s);
+    return 0;
 }
 
 // Each download notes its process id, writes its .part file, starts a
@@ -192,9 +213,47 @@ private Q_SLOTS:
                      qPrintable(output));
         }
     }
+
+    // The program's own FFmpeg run (a conversion to 3GP) is a child like
+    // the engine: killing the program outright ends it too.
+    void a_kill_during_the_programs_own_conversion_leaves_nothing_running() {
+        QTemporaryDir flags;
+        QVERIFY(flags.isValid());
+        qputenv("KESTRUNE_QUIT_FLAGS", QFile::encodeName(flags.path()));
+        const QString bin = flags.filePath(u"bin"_s);
+        QVERIFY(QDir().mkpath(bin));
+        QFile ffmpeg(bin + u"/ffmpeg"_s);
+        QVERIFY(ffmpeg.open(QIODevice::WriteOnly));
+        ffmpeg.write("#!/bin/sh\n: > \"$KESTRUNE_QUIT_FLAGS/ffmpeg-$$\"\nexec sleep 600\n");
+        ffmpeg.close();
+        QVERIFY(ffmpeg.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        fake->set_scenario(
+            {{u"default"_s,
+              QJsonObject{{u"steps"_s, QJsonArray{QJsonObject{{u"write"_s, u"{output}"_s},
+                                                              {u"text"_s, u"video"_s}}}}}}});
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"KESTRUNE_QUIT_CHILD"_s, u"ffmpeg"_s);
+        environment.insert(u"PATH"_s, bin + u':' + environment.value(u"PATH"_s));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(u"ffmpeg"_s).size(), 1, 60'000);
+        const qint64 converter = flagged(u"ffmpeg"_s).constFirst().toLongLong();
+        QVERIFY(process_alive(converter));
+
+        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+        QVERIFY(child.waitForFinished(30'000));
+        QTRY_VERIFY_WITH_TIMEOUT(!process_alive(converter), 5'000);
+    }
 };
 
 int main(int argc, char **argv) {
+    qargc = argc;
+    qargv = argv;
+    if (qEnvironmentVariable("KESTRUNE_QUIT_CHILD") == u"ffmpeg")
+        return run_conversion();
     if (qEnvironmentVariableIsSet("KESTRUNE_QUIT_CHILD")) {
         // As main() does: the icon resource lives in a static library.
         Q_INIT_RESOURCE(resources);

@@ -7,6 +7,8 @@
 #include "fakes/local_release_server.h"
 #include "platform/managed_tools.h"
 #include "platform/tool_installer.h"
+#include "support/file_size_cap.h"
+#include "support/peak_memory.h"
 #include "support/programs.h"
 #include "support/zip_archive.h"
 
@@ -16,7 +18,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <cerrno>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +77,14 @@ private:
     bool ok_ = false;
 };
 
+// How a hostile or broken release server misbehaves.
+enum class Flood {
+    EndlessChecksums, // a checksum file without end
+    EndlessAsset,     // an asset without end or length
+    OversizedAsset,   // an asset that says it is larger than any release
+    ZipBomb,          // an archive whose program unpacks far larger
+};
+
 enum class Fault {
     None,
     WrongChecksum,
@@ -87,6 +99,7 @@ enum class Fault {
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Flood)
 
 class TestToolInstaller : public QObject {
     Q_OBJECT
@@ -249,6 +262,132 @@ private Q_SLOTS:
         // Nothing half-written stays behind.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{kestrune::installed_tool_name(tool)});
+    }
+
+    // Whatever the server sends, the installer holds little of it in
+    // memory, stops at a stated size, and leaves the installed copy and no
+    // temporary file.
+    void a_flood_is_cut_at_a_stated_size_data() {
+        QTest::addColumn<Flood>("flood");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("endless checksum file")
+            << Flood::EndlessChecksums << u"SHA2-256SUMS is larger than 1.0 MB"_s;
+        QTest::addRow("endless asset") << Flood::EndlessAsset << u"sent more than 8.0 MB"_s;
+        QTest::addRow("oversized asset") << Flood::OversizedAsset << u"sent more than 8.0 MB"_s;
+        QTest::addRow("zip bomb") << Flood::ZipBomb << u"would unpack to more than 8.0 MB"_s;
+    }
+
+    void a_flood_is_cut_at_a_stated_size() {
+        QFETCH(Flood, flood);
+        QFETCH(QString, reason);
+        constexpr qint64 limit = 8 << 20;
+        const ManagedTool tool = flood == Flood::ZipBomb ? ManagedTool::Deno : ManagedTool::YtDlp;
+        const kestrune::ReleaseFiles files = kestrune::release_files(tool);
+        const QString project =
+            tool == ManagedTool::YtDlp ? u"yt-dlp/yt-dlp"_s : u"denoland/deno"_s;
+        LocalReleaseServer::Response asset;
+        asset.body = flood == Flood::ZipBomb ? zip_holding("deno", QByteArray(32 << 20, '\0'))
+                                             : current_yt_dlp;
+        if (flood == Flood::OversizedAsset)
+            asset.body = QByteArray(limit + 1, 'x');
+        asset.endless = flood == Flood::EndlessAsset;
+        LocalReleaseServer::Response checksums;
+        checksums.body = sha256(asset.body) + "  " + files.asset.toUtf8() + '\n';
+        checksums.endless = flood == Flood::EndlessChecksums;
+        server->publish(project, u"v9"_s, files.checksums, checksums);
+        server->publish(project, u"v9"_s, files.asset, asset);
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath(kestrune::installed_tool_name(tool));
+        write_program(target, "#!/bin/sh\necho 'old copy'\n");
+        kestrune::ToolInstaller installer(dir.path());
+        installer.set_asset_limit(limit);
+        installer.set_unpacked_limit(limit);
+        QSignalSpy installed(&installer, &kestrune::ToolInstaller::installed);
+        QSignalSpy failed(&installer, &kestrune::ToolInstaller::failed);
+        const qint64 sent_before = server->endless_sent();
+        const qint64 memory_before = peak_memory_kib();
+        const qint64 heap_before = live_heap_bytes();
+        qint64 heap_peak = heap_before;
+        QTimer sample;
+        connect(&sample, &QTimer::timeout, &sample,
+                [&heap_peak] { heap_peak = std::max(heap_peak, live_heap_bytes()); });
+        sample.start(2);
+        installer.install(tool);
+        QTRY_COMPARE_WITH_TIMEOUT(installed.size() + failed.size(), 1, 120'000);
+        sample.stop();
+
+        QVERIFY(installed.isEmpty());
+        const QString text = failed.first().at(1).toString();
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY2(text.endsWith(u"The copy already installed was left as it was."_s),
+                 qPrintable(text));
+        QCOMPARE(version_of(target), u"old copy"_s);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{kestrune::installed_tool_name(tool)});
+        // The server could send no more than the cap and what the sockets
+        // and the reply's small buffer hold.
+        const qint64 sent = server->endless_sent() - sent_before;
+        QVERIFY2(sent < limit + (16 << 20), qPrintable(QString::number(sent)));
+        const qint64 growth_kib = peak_memory_kib() - memory_before;
+        const qint64 held_kib = (heap_peak - heap_before) / 1024;
+        qInfo("peak resident memory grew by %lld KiB, live heap by %lld KiB; %lld bytes sent "
+              "without end",
+              growth_kib, held_kib, sent);
+        // The whole flood is never held: what is live at any moment stays
+        // under the cap. (The in-process server holds an oversized body in
+        // its socket as it sends it; that row is cut at its headers. On a
+        // busy machine the server's own send buffers, which count here too,
+        // run a few MiB ahead of the reader.)
+        if (heap_before >= 0 && flood != Flood::OversizedAsset)
+            QVERIFY2(held_kib < limit / 1024, qPrintable(QString::number(held_kib)));
+    }
+
+    void a_full_disk_is_named_as_such() {
+        // The system's own full device: what the user sees names the cause.
+        QFile full(u"/dev/full"_s);
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full here");
+        errno = 0;
+        QCOMPARE(full.write("x", 1), qint64(-1));
+        const QString text =
+            kestrune::write_failure_text(u"/tools/.yt-dlp-1.download"_s, errno, full.errorString());
+        QCOMPARE(text, u"The disk is full: /tools/.yt-dlp-1.download could not be written."_s);
+
+        // A limit on file size, through the whole installer.
+        publish(*server, ManagedTool::YtDlp, current_yt_dlp, Fault::None);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(kestrune::installed_tool_name(ManagedTool::YtDlp));
+        write_program(target, "#!/bin/sh\necho 'old copy'\n");
+        kestrune::ToolInstaller installer(dir.path());
+        QSignalSpy failed(&installer, &kestrune::ToolInstaller::failed);
+        {
+            FileSizeCap cap(256 * 1024);
+            if (!cap.active())
+                QSKIP("cannot cap the file size here");
+            installer.install(ManagedTool::YtDlp);
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60'000);
+        }
+        const QString reason = failed.first().at(1).toString();
+        QVERIFY2(reason.contains(u"could not be written"_s), qPrintable(reason));
+        QVERIFY2(!reason.contains(u"Unknown error"_s), qPrintable(reason));
+        QCOMPARE(version_of(target), u"old copy"_s);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{kestrune::installed_tool_name(ManagedTool::YtDlp)});
+    }
+
+    // A program that ended while it installed leaves its temporary files;
+    // the next start removes them and nothing else.
+    void leftovers_go_at_the_next_start() {
+        QTemporaryDir dir;
+        const QStringList leftovers{u".yt-dlp-a1B2c3.download"_s, u".yt-dlp-a1B2c3.part"_s,
+                                    u".deno-Zz9yX8.download"_s, u".deno-Zz9yX8.part"_s,
+                                    u"yt-dlp.old"_s};
+        const QStringList kept{u"deno"_s, u"notes.part"_s, u"yt-dlp"_s};
+        for (const QString &name : leftovers + kept)
+            write_program(dir.filePath(name), "x");
+        kestrune::remove_replaced_tools(dir.path());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
     }
 };
 

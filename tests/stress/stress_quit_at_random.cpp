@@ -169,9 +169,8 @@ int run_program(int argc, char **argv, const Plan &plan) {
         });
     };
     if (plan.real_engine) {
-        window.video_entries = {
-            {REAL_TITLE.toString(), qEnvironmentVariable("KESTRUNE_STRESS_CLIP_URL")}};
-        window.populate_window_list();
+        window.show_videos(
+            {{REAL_TITLE.toString(), qEnvironmentVariable("KESTRUNE_STRESS_CLIP_URL")}});
         set_tick(*window.model, 0, Qt::Checked);
         window.dl_vids();
         quit_later();

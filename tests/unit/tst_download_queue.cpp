@@ -125,12 +125,63 @@ private Q_SLOTS:
         QVERIFY(!queue.active());
         QCOMPARE(queue.overall_percent(), std::nullopt);
         QCOMPARE(queue.summary(), counts(0, 0, 3, 1));
-        QCOMPARE(kestrune::batch_end_text(queue.summary()), u"3 downloads finished, 1 failed."_s);
+        QCOMPARE(kestrune::batch_end_text(queue.batch_summary()),
+                 u"3 downloads finished, 1 failed."_s);
 
-        // The next press begins a batch of its own; retrying the failure of
-        // the last one does not take it off the new counts.
+        // The status bar counts everything the queue holds, across batches;
+        // the notice at a batch's end counts only that batch.
         QVERIFY(queue.retry(key(2)));
-        QCOMPARE(queue.summary(), counts(0, 1, 0, 0));
+        QCOMPARE(queue.summary(), counts(0, 1, 3, 0));
+        QCOMPARE(queue.batch_summary(), counts(0, 0, 0, 0));
+        queue.take_startable();
+        queue.finish(key(2), DownloadState::Complete);
+        QCOMPARE(kestrune::batch_end_text(queue.batch_summary()), u"1 download finished."_s);
+    }
+
+    // Paused downloads keep their place and never start on their own;
+    // moves change which waiting one starts next.
+    void pause_resume_and_reorder() {
+        DownloadQueue queue(1);
+        enqueue(queue, {1, 2, 3, 4});
+        QCOMPARE(numbers(queue.take_startable()), QStringList{u"1"_s});
+        QCOMPARE(queue.pause(key(1)), DownloadQueue::PauseResult::MustStop);
+        QCOMPARE(queue.pause(key(2)), DownloadQueue::PauseResult::Paused);
+        QCOMPARE(queue.pause(key(2)), DownloadQueue::PauseResult::None);
+        queue.report_progress(key(1), 40, u"40.0 %"_s, {});
+        queue.finish(key(1), DownloadState::Paused);
+        QCOMPARE(queue.job(key(1))->state, DownloadState::Paused);
+        QCOMPARE(queue.summary(), (QueueSummary{0, 2, 0, 0, 0, 2}));
+
+        queue.move_to_top({key(4)});
+        QCOMPARE(numbers(queue.order()), QStringList({u"4"_s, u"1"_s, u"2"_s, u"3"_s}));
+        QCOMPARE(numbers(queue.take_startable()), QStringList{u"4"_s});
+        queue.finish(key(4), DownloadState::Complete);
+        QCOMPARE(queue.resume({key(1), key(2), key(3)}), 2);
+        // Resumed ones go in the order's places, ahead of 3.
+        QCOMPARE(numbers(queue.take_startable()), QStringList{u"1"_s});
+        queue.move_to_bottom({key(2)});
+        queue.finish(key(1), DownloadState::Complete);
+        QCOMPARE(numbers(queue.take_startable()), QStringList{u"3"_s});
+
+        // A running download stays; the others can be forgotten.
+        QCOMPARE(numbers(queue.remove({key(1), key(2), key(3)})), QStringList({u"1"_s, u"2"_s}));
+        QCOMPARE(numbers(queue.order()), QStringList({u"4"_s, u"3"_s}));
+        QCOMPARE(queue.summary(), counts(1, 0, 1, 0));
+        queue.finish(key(3), DownloadState::Complete);
+        QVERIFY(queue.take_startable().isEmpty());
+        QVERIFY(!queue.active());
+    }
+
+    // What an earlier run left unfinished comes back paused.
+    void restored_downloads_wait_for_resume() {
+        DownloadQueue queue;
+        const auto settings = std::make_shared<const SettingsRecord>();
+        QVERIFY(queue.restore(key(1), u"Video 1"_s, settings));
+        QVERIFY(!queue.restore(key(1), u"Video 1"_s, settings));
+        QVERIFY(queue.take_startable().isEmpty());
+        QVERIFY(!queue.active());
+        QCOMPARE(queue.resume({key(1)}), 1);
+        QCOMPARE(numbers(queue.take_startable()), QStringList{u"1"_s});
     }
 
     void texts_data() {
@@ -143,6 +194,10 @@ private Q_SLOTS:
         QTest::addRow("one done") << counts(0, 0, 1, 0)
                                   << u"0 downloading · 0 queued · 1 done · 0 failed"_s
                                   << u"1 download finished."_s;
+        QTest::addRow("paused")
+            << QueueSummary{1, 2, 3, 0, 0, 4}
+            << u"1 downloading · 2 queued · 3 done · 0 failed · 4 paused"_s
+            << u"3 downloads finished."_s;
         QTest::addRow("cancelled")
             << counts(0, 0, 2, 0, 3)
             << u"0 downloading · 0 queued · 2 done · 0 failed · 3 cancelled"_s

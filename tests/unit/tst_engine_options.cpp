@@ -257,23 +257,22 @@ private Q_SLOTS:
         QCOMPARE(kestrune::download_directory(SettingsRecord::object()), u"./"_s);
     }
 
-    // The extras travel as one JSON text in the record and reach the
-    // download; all of them but the date and the speed need FFmpeg.
-    void extras_from_the_record() {
+    // The extras are no part of the settings record, even one that holds
+    // a key of that name; all of them but the date and the speed need FFmpeg.
+    void extras_and_ffmpeg() {
         SettingsRecord record = record_of({{u"preferred_video_format"_s, u"Any"_s}}, false);
+        kestrune::OutputExtras extras;
+        extras.embed_thumbnail = true;
+        record["output_extras"] = kestrune::extras_to_json(extras).toStdString();
         QCOMPARE(kestrune::engine_options(record, u"x"_s).extras, kestrune::OutputExtras{});
         QVERIFY(!kestrune::needs_ffmpeg(record));
 
-        kestrune::OutputExtras extras;
+        extras = {};
         extras.rate_limit = 1024;
         extras.file_date = kestrune::OutputExtras::FileDate::UploadDate;
-        record["output_extras"] = kestrune::extras_to_json(extras).toStdString();
-        QCOMPARE(kestrune::engine_options(kestrune::settings_in_use(record), u"x"_s).extras,
-                 extras);
-        QVERIFY(!kestrune::needs_ffmpeg(record));
+        QVERIFY(!kestrune::needs_ffmpeg(record, extras));
         extras.embed_thumbnail = true;
-        record["output_extras"] = kestrune::extras_to_json(extras).toStdString();
-        QVERIFY(kestrune::needs_ffmpeg(record));
+        QVERIFY(kestrune::needs_ffmpeg(record, extras));
     }
 
     // Each video format has one line for the dialog; AVI's says that it is

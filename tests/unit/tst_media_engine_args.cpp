@@ -40,16 +40,11 @@ private Q_SLOTS:
         QTest::addRow("all options")
             << u"/v/Clip"_s << u"Clip"_s << u"bestaudio[ext=mp3]/bestaudio/best"_s << u"mp3"_s
             << u"SOCKS5://127.0.0.1:1080"_s << url
-            << QStringList{u"-f"_s,
-                           u"bestaudio[ext=mp3]/bestaudio/best"_s,
-                           u"-x"_s,
-                           u"--audio-format"_s,
-                           u"mp3"_s,
-                           u"--config-locations"_s,
-                           u"-"_s,
-                           u"-o"_s,
-                           u"{o}"_s,
-                           u"--"_s,
+            << QStringList{u"-f"_s,  u"bestaudio[ext=mp3]/bestaudio/best"_s,
+                           u"-x"_s,  u"--audio-format"_s,
+                           u"mp3"_s, u"--config-locations"_s,
+                           u"-"_s,   u"-o"_s,
+                           u"{o}"_s, u"--"_s,
                            url};
         // Nothing of the title or the directory reaches the template, which
         // yt-dlp would expand.
@@ -123,6 +118,63 @@ private Q_SLOTS:
         QCOMPARE(kestrune::private_options(options), expected);
     }
 
+    // Cookies go the proxy's way: configuration lines on standard input,
+    // never the argument list; a source the engine would misread is refused.
+    void cookie_options_data() {
+        using Kind = kestrune::CookieSource::Kind;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("value"); // the file, or "browser[:profile]"
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("refused");
+        QTest::addRow("none") << int(Kind::None) << QString() << QByteArray() << false;
+        QTest::addRow("file") << int(Kind::File) << u"/home/u/cookies.txt"_s
+                              << QByteArray("--cookies \"/home/u/cookies.txt\"\n") << false;
+        QTest::addRow("Windows file, quote, comment")
+            << int(Kind::File) << u"C:\\Users\\u \"x\" #1\\c.txt"_s
+            << QByteArray("--cookies \"C:\\\\Users\\\\u \\\"x\\\" #1\\\\c.txt\"\n") << false;
+        QTest::addRow("no file named") << int(Kind::File) << QString() << QByteArray() << true;
+        QTest::addRow("firefox") << int(Kind::Browser) << u"firefox"_s
+                                 << QByteArray("--cookies-from-browser \"firefox\"\n") << false;
+        QTest::addRow("chrome with a profile")
+            << int(Kind::Browser) << u"chrome:Profile 1"_s
+            << QByteArray("--cookies-from-browser \"chrome:Profile 1\"\n") << false;
+        QTest::addRow("unknown browser")
+            << int(Kind::Browser) << u"netscape"_s << QByteArray() << true;
+        QTest::addRow("option as a browser")
+            << int(Kind::Browser) << u"--exec"_s << QByteArray() << true;
+        QTest::addRow("profile naming a container")
+            << int(Kind::Browser) << u"firefox:a::b"_s << QByteArray() << true;
+    }
+
+    void cookie_options() {
+        QFETCH(int, kind);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, refused);
+        kestrune::CookieSource source;
+        source.kind = kestrune::CookieSource::Kind(kind);
+        if (source.kind == kestrune::CookieSource::Kind::File) {
+            source.file = value;
+        } else {
+            source.browser = value.section(u':', 0, 0);
+            source.profile = value.section(u':', 1);
+        }
+        QCOMPARE(kestrune::cookie_options(source), expected);
+        QCOMPARE(!kestrune::cookie_source_problem(source).isEmpty(), refused);
+
+        kestrune::EngineRunOptions options;
+        options.output_stem = u"/d/a"_s;
+        options.proxy = u"http://127.0.0.1:3128"_s;
+        options.cookies = source;
+        QCOMPARE(kestrune::private_options(options),
+                 QByteArray("--proxy \"http://127.0.0.1:3128\"\n") + expected);
+        options.proxy.reset();
+        const QStringList arguments = kestrune::download_arguments(options, u"a1"_s);
+        QCOMPARE(arguments.contains(u"--config-locations"_s), !expected.isEmpty());
+        if (!value.isEmpty())
+            QVERIFY(!arguments.join(u' ').contains(value));
+    }
+
     void staging_names_tell_names_apart() {
         QCOMPARE(kestrune::staging_name(u"a"_s), kestrune::staging_name(u"a"_s));
         QVERIFY(kestrune::staging_name(u"a"_s) != kestrune::staging_name(u"A"_s));
@@ -154,7 +206,7 @@ private Q_SLOTS:
             << false << true << 1
             << QStringList{u"ERROR: [youtube] abc: Unable to download API page: HTTP Error 429: "
                            u"Too Many Requests"_s}
-            << u"The site is limiting requests (HTTP 429 Too Many Requests); try again later."_s;
+            << u"The site is limiting requests for now; try again later."_s;
         QTest::addRow("sign in")
             << false << false << 1
             << QStringList{u"ERROR: [youtube] abcdefghijk: Sign in to confirm your age. This "
@@ -169,7 +221,7 @@ private Q_SLOTS:
         QTest::addRow("last line wins")
             << false << false << 1
             << QStringList{u"ERROR: first"_s, u"ERROR: [generic] Unsupported URL: x"_s}
-            << u"Unsupported URL: x"_s;
+            << u"Unsupported URL: x."_s;
         QTest::addRow("silent failure")
             << false << false << 2 << QStringList{} << u"yt-dlp failed with exit status 2."_s;
         QTest::addRow("crash") << false << false << -1 << QStringList{}

@@ -47,8 +47,24 @@ private Q_SLOTS:
         QTest::addRow("pass-through") << u"It's #1 at 100%."_s << u"It's_#1_at_100%."_s;
         QTest::addRow("unicode white space trimmed")
             << u"\t\u00a0\u2003Title\u3000\n"_s << u"Title"_s;
-        QTest::addRow("inner no-break space and tab kept")
-            << u"a\u00a0b\tc d"_s << u"a\u00a0b\tc_d"_s;
+        QTest::addRow("inner no-break space kept, tab removed")
+            << u"a\u00a0b\tc d"_s << u"a\u00a0bc_d"_s;
+        // What no folder listing should show: controls (C0, DEL, C1), the
+        // marks and overrides that turn text around, and a byte order mark,
+        // which a listing would drop from the front of a name.
+        QTest::addRow("line breaks and controls removed")
+            << u"One\nTwo\r\u0007Three\u007f\u0085\u009f"_s << u"OneTwoThree"_s;
+        QTest::addRow("right-to-left override cannot disguise an ending")
+            << u"Holiday\u202Egpj.exe"_s << u"Holidaygpj.exe"_s;
+        QTest::addRow("every bidirectional format character removed")
+            << u"a\u200Eb\u200Fc\u202Ad\u202Be\u202Cf\u202Dg\u2066h\u2067i\u2068j\u2069k"_s
+            << u"abcdefghijk"_s;
+        QTest::addRow("byte order mark removed") << u"\uFEFFTitle\uFEFF"_s << u"Title"_s;
+        QTest::addRow("lone surrogates become U+FFFD")
+            << u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00) << u"a\uFFFDb\uFFFD"_s;
+        QTest::addRow("joiners and other scripts stay")
+            << u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 👨\u200D👩"_s
+            << u"\u05E9\u05DC\u05D5\u05DD_\u0645\u0631\u062D\u0628\u0627_👨\u200D👩"_s;
         QTest::addRow("reserved, any case") << u" con "_s << u"con_"_s;
         QTest::addRow("reserved with digit") << u"Lpt9"_s << u"Lpt9_"_s;
         QTest::addRow("reserved after removal") << u"C:ON"_s << u"CON_"_s;
@@ -98,9 +114,9 @@ private Q_SLOTS:
         // picture: the whole character goes.
         QTest::addRow("emoji modifier kept with its emoji")
             << false << QString(fit - 4, u'a') + u"👍🏽"_s << QString(fit - 4, u'a');
-        // A lone surrogate is written as "?": one byte.
+        // A lone surrogate becomes U+FFFD, three bytes: neither fits in two.
         const QString lone = QString(fit - 2, u'a') + QChar(0xDC00) + QChar(0xD800);
-        QTest::addRow("lone surrogates count one byte") << false << lone << lone;
+        QTest::addRow("lone surrogates count as U+FFFD") << false << lone << QString(fit - 2, u'a');
         QTest::addRow("surrogate pair not split, UTF-16")
             << true << QString(fit - 1, u'a') + u"😀"_s << QString(fit - 1, u'a');
     }
@@ -111,6 +127,39 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const FileNameRules rules = windows ? FileNameRules::windows() : FileNameRules::posix();
         QCOMPARE(kestrune::sanitize_filename(title, rules), expected);
+    }
+
+    // "Keep both": the number goes before the ending, and the stem gives
+    // way where the name would grow past the limit.
+    void numbered_name_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("expected");
+        const qsizetype fit = 255 - kestrune::NAME_SUFFIX_RESERVE;
+        QTest::addRow("second") << false << u"Title"_s << u".mp4"_s << 2 << u"Title (2).mp4"_s;
+        QTest::addRow("tenth, two endings")
+            << false << u"My_Video"_s << u".en.vtt"_s << 10 << u"My_Video (10).en.vtt"_s;
+        QTest::addRow("full stem cut for the number")
+            << false << QString(fit, u'a') << u".mp4"_s << 3
+            << QString(fit - 4, u'a') + u" (3).mp4"_s;
+        QTest::addRow("no half character, bytes")
+            << false << QString(fit / 3, QChar(0x65E5)) << u".mp4"_s << 2
+            << QString((fit - 4) / 3, QChar(0x65E5)) + u" (2).mp4"_s;
+        QTest::addRow("UTF-16 units on Windows")
+            << true << QString(fit / 3, QChar(0x65E5)) << u".mp4"_s << 2
+            << QString(fit / 3, QChar(0x65E5)) + u" (2).mp4"_s;
+    }
+
+    void numbered_name() {
+        QFETCH(bool, windows);
+        QFETCH(QString, stem);
+        QFETCH(QString, ending);
+        QFETCH(int, number);
+        QFETCH(QString, expected);
+        const FileNameRules rules = windows ? FileNameRules::windows() : FileNameRules::posix();
+        QCOMPARE(kestrune::numbered_name(stem, ending, number, rules), expected);
     }
 
     void stem_join_data() {
@@ -155,8 +204,14 @@ private Q_SLOTS:
             << false;
         QTest::addRow("longer title finished")
             << QStringList{u"Intro_Part_2.webm"_s} << u"Intro"_s << false << false;
+        // Only the name before a media file's extension counts: another
+        // video's file that merely begins with the title finishes nothing.
         QTest::addRow("dot after the title")
-            << QStringList{u"Mr._Smith.mp4"_s} << u"Mr"_s << false << true;
+            << QStringList{u"Mr._Smith.mp4"_s} << u"Mr"_s << false << false;
+        QTest::addRow("a note beside the downloads")
+            << QStringList{u"Notes.txt"_s} << u"Notes"_s << false << false;
+        QTest::addRow("extension in capitals") << QStringList{u"Clip.MKV"_s} << u"Clip"_s << false
+                                               << true;
         QTest::addRow("dots inside the title")
             << QStringList{u"v1.2.mp4"_s} << u"v1.2"_s << false << true;
         QTest::addRow("title ending in a dot")
@@ -168,8 +223,8 @@ private Q_SLOTS:
         QTest::addRow("suffix may not overlap the title")
             << QStringList{u"a.part"_s} << u"a.part"_s << false << false;
         QTest::addRow("no extension") << QStringList{u"Intro"_s} << u"Intro"_s << false << false;
-        QTest::addRow("sub-directory counts")
-            << QStringList{u"Intro.d/"_s} << u"Intro"_s << false << true;
+        QTest::addRow("a sub-directory does not count")
+            << QStringList{u"Intro.d/"_s} << u"Intro"_s << false << false;
         QTest::addRow("entries below a sub-directory do not")
             << QStringList{u"sub/Intro.mp4"_s} << u"Intro"_s << false << false;
         QTest::addRow(".part below a sub-directory ignored")

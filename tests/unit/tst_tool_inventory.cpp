@@ -106,27 +106,71 @@ private Q_SLOTS:
         QCOMPARE(kestrune::version_from_output(name, output), version);
     }
 
-    void runtime_problem_data() {
+    // Each runtime at the versions around its minimum, judged for each
+    // engine release: 2023.03.04 takes no runtime, 2025.11.12 the first
+    // minimums, 2026.06.09 on the raised ones.
+    void runtime_verdict_by_engine_data() {
+        QTest::addColumn<QString>("engine_version");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("version");
-        QTest::addColumn<bool>("usable");
-        QTest::addRow("node 18 refused") << u"node"_s << u"18.19.0"_s << false;
-        QTest::addRow("node 20 accepted") << u"node"_s << u"20.0.0"_s << true;
-        QTest::addRow("deno 1 refused") << u"deno"_s << u"1.46.3"_s << false;
-        QTest::addRow("deno 2 accepted") << u"deno"_s << u"2.0.0"_s << true;
-        QTest::addRow("bun before 1.0.31") << u"bun"_s << u"1.0.30"_s << false;
-        QTest::addRow("bun 1.1") << u"bun"_s << u"1.1.0"_s << true;
-        QTest::addRow("QuickJS 2021") << u"qjs"_s << u"2021-03-27"_s << false;
-        QTest::addRow("QuickJS 2024") << u"qjs"_s << u"2024-01-13"_s << true;
-        QTest::addRow("no version") << u"node"_s << QString() << false;
+        QTest::addColumn<QString>("problem"); // empty: accepted
+
+        const QString v2023 = u"2023.03.04"_s;
+        const QString v2025 = u"2026.06.08"_s; // the last release with the first minimums
+        const QString v2026 = u"2026.08.19"_s;
+        const auto row = [](const QString &engine_version, const QString &name,
+                            const QString &version, const QString &problem) {
+            QTest::addRow("%s %s %s", qPrintable(engine_version), qPrintable(name),
+                          qPrintable(version))
+                << engine_version << name << version << problem;
+        };
+        const QString unused = u": not used by this yt-dlp (needs yt-dlp 2025.11.12 or newer)"_s;
+        for (const auto &[name, version, shown] :
+             {std::tuple{u"node"_s, u"20.20.2"_s, u"Node.js 20.20.2"_s},
+              std::tuple{u"deno"_s, u"2.3.0"_s, u"Deno 2.3.0"_s},
+              std::tuple{u"qjs"_s, u"2024-01-13"_s, u"QuickJS 2024-01-13"_s}})
+            row(v2023, name, version, shown + unused);
+
+        row(v2025, u"node"_s, u"18.19.0"_s,
+            u"Node.js 18.19.0: too old for this yt-dlp (needs 20)"_s);
+        row(v2025, u"node"_s, u"20.20.2"_s, {});
+        row(v2025, u"node"_s, u"22.12.0"_s, {});
+        row(v2025, u"deno"_s, u"1.46.3"_s, u"Deno 1.46.3: too old for this yt-dlp (needs 2.0)"_s);
+        row(v2025, u"deno"_s, u"2.0.0"_s, {});
+        row(v2025, u"deno"_s, u"2.3.0"_s, {});
+        row(v2025, u"bun"_s, u"1.0.30"_s, u"Bun 1.0.30: too old for this yt-dlp (needs 1.0.31)"_s);
+        row(v2025, u"bun"_s, u"1.1.38"_s, {});
+        row(v2025, u"qjs"_s, u"2021-03-27"_s,
+            u"QuickJS 2021-03-27: too old for this yt-dlp (needs 2023-12-09)"_s);
+        row(v2025, u"qjs"_s, u"2024-01-13"_s, {});
+
+        row(v2026, u"node"_s, u"20.20.2"_s,
+            u"Node.js 20.20.2: too old for this yt-dlp (needs 22)"_s);
+        row(v2026, u"node"_s, u"22.0.0"_s, {});
+        row(v2026, u"deno"_s, u"2.0.0"_s, u"Deno 2.0.0: too old for this yt-dlp (needs 2.3.0)"_s);
+        row(v2026, u"deno"_s, u"2.2.9"_s, u"Deno 2.2.9: too old for this yt-dlp (needs 2.3.0)"_s);
+        row(v2026, u"deno"_s, u"2.3.0"_s, {});
+        row(v2026, u"bun"_s, u"1.1.38"_s, u"Bun 1.1.38: too old for this yt-dlp (needs 1.2.11)"_s);
+        row(v2026, u"bun"_s, u"1.2.11"_s, {});
+        row(v2026, u"qjs"_s, u"2023-12-08"_s,
+            u"QuickJS 2023-12-08: too old for this yt-dlp (needs 2023-12-09)"_s);
+        row(v2026, u"qjs"_s, u"2023-12-09"_s, {});
+        row(v2026, u"qjs"_s, u"0.5.0"_s, {}); // QuickJS-ng
+        row(v2026, u"node"_s, QString(), u"Node.js: did not say which version it is"_s);
     }
 
-    void runtime_problem() {
+    void runtime_verdict_by_engine() {
+        QFETCH(QString, engine_version);
         QFETCH(QString, name);
         QFETCH(QString, version);
-        QFETCH(bool, usable);
-        const QString problem = kestrune::runtime_problem(name, version);
-        QCOMPARE(problem.isEmpty(), usable);
+        QFETCH(QString, problem);
+        const ToolStatus yt_dlp = engine(engine_version);
+        QCOMPARE(kestrune::runtime_problem(name, version, yt_dlp), problem);
+        // What the engine refuses is not passed to it.
+        ToolStatus chosen = runtime(name, Origin::Managed, problem.isEmpty());
+        chosen.version = version;
+        QCOMPARE(kestrune::runtime_arguments(yt_dlp, chosen).isEmpty(),
+                 !problem.isEmpty() || engine_version == u"2023.03.04");
     }
 
     // Age is counted from the release date in the version.
@@ -153,6 +197,188 @@ private Q_SLOTS:
         QVERIFY(status.usable);
         QCOMPARE(status.stale, stale);
         QCOMPARE(!status.problem.isEmpty(), stale);
+    }
+
+    // The release list decides whether a newer yt-dlp exists; the calendar
+    // only when there is no answer to trust.
+    void staleness_from_release_list_data() {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("latest"); // empty: the list never answered
+        QTest::addColumn<int>("answer_age_days");
+        QTest::addColumn<QString>("notice"); // part of it; empty: none
+
+        const QString calendar = u"is more than 90 days old"_s;
+        QTest::addRow("newest installed, long ago")
+            << u"2026.01.01"_s << u"2026.01.01"_s << 0 << QString();
+        QTest::addRow("a nightly of the newest")
+            << u"2026.01.01.123456"_s << u"2026.01.01"_s << 3 << QString();
+        QTest::addRow("newer release out")
+            << u"2026.08.19"_s << u"2026.12.01"_s << 0
+            << u"yt-dlp 2026.08.19 is out of date: a newer yt-dlp (2026.12.01) is available."_s;
+        QTest::addRow("newer release named a month ago")
+            << u"2026.08.19"_s << u"2026.12.01"_s << 30 << u"a newer yt-dlp (2026.12.01)"_s;
+        QTest::addRow("list never read") << u"2026.08.19"_s << QString() << 0 << calendar;
+        QTest::addRow("answer too old to trust")
+            << u"2026.08.19"_s << u"2026.08.19"_s << 30 << calendar;
+        QTest::addRow("list never read, recent release")
+            << u"2026.12.01"_s << QString() << 0 << QString();
+    }
+
+    void staleness_from_release_list() {
+        QFETCH(QString, installed);
+        QFETCH(QString, latest);
+        QFETCH(int, answer_age_days);
+        QFETCH(QString, notice);
+        const QDate today(2026, 12, 14);
+        std::optional<kestrune::ReleaseAnswer> answer;
+        if (!latest.isEmpty()) {
+            const QDateTime read(today.addDays(-answer_age_days), QTime(8, 0));
+            answer = kestrune::ReleaseAnswer{latest, read, read};
+        }
+        ToolStatus status;
+        status.name = u"yt-dlp"_s;
+        status.path = u"/opt/yt-dlp"_s;
+        status.origin = Origin::Managed;
+        status.version = installed;
+        kestrune::judge_ytdlp(status, today, answer);
+        ToolStatus deno = runtime(u"deno"_s, Origin::Path);
+        deno.version = u"2.4.1"_s;
+        const std::optional<kestrune::ToolNotice> shown = kestrune::tool_notice(status, deno);
+        QCOMPARE(status.stale, !notice.isEmpty());
+        QCOMPARE(shown.has_value(), !notice.isEmpty());
+        if (shown) {
+            QVERIFY2(shown->text.contains(notice), qPrintable(shown->text));
+            QCOMPARE(shown->action, u"Update…"_s);
+        }
+    }
+
+    // The list is asked at most once a day, and an answer it cannot give
+    // leaves the last good one.
+    void release_list_asked_once_a_day_data() {
+        QTest::addColumn<int>("asked_hours_ago"); // -1: never; -2: in the future
+        QTest::addColumn<QString>("list_says");   // empty: cannot be read
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("latest");
+        QTest::addRow("first start") << -1 << u"2026.12.01"_s << true << u"2026.12.01"_s;
+        QTest::addRow("asked this morning") << 3 << u"2026.12.01"_s << false << u"2026.08.19"_s;
+        QTest::addRow("asked yesterday") << 25 << u"2026.12.01"_s << true << u"2026.12.01"_s;
+        QTest::addRow("offline") << 25 << QString() << true << u"2026.08.19"_s;
+        QTest::addRow("clock set back") << -2 << u"2026.12.01"_s << true << u"2026.12.01"_s;
+    }
+
+    void release_list_asked_once_a_day() {
+        QFETCH(int, asked_hours_ago);
+        QFETCH(QString, list_says);
+        QFETCH(bool, asked);
+        QFETCH(QString, latest);
+
+        struct MemoryStore final : kestrune::ReleaseAnswerStore {
+            std::optional<kestrune::ReleaseAnswer> kept;
+            std::optional<kestrune::ReleaseAnswer> load() const override { return kept; }
+            void save(const kestrune::ReleaseAnswer &answer) override { kept = answer; }
+        } store;
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+        const QDateTime before = now.addDays(-2);
+        if (asked_hours_ago != -1) {
+            const QDateTime asked_at =
+                asked_hours_ago == -2 ? now.addDays(3) : now.addSecs(-3600 * asked_hours_ago);
+            store.kept = kestrune::ReleaseAnswer{u"2026.08.19"_s, before, asked_at};
+        }
+        int questions = 0;
+        const std::optional<kestrune::ReleaseAnswer> answer =
+            kestrune::refresh_release_answer(store, now, [&] {
+                ++questions;
+                return list_says;
+            });
+        QCOMPARE(questions, asked ? 1 : 0);
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->latest, latest);
+        QCOMPARE(store.kept, answer);
+        if (asked)
+            QCOMPARE(answer->asked_at, now);
+        QCOMPARE(answer->read_at, asked && !list_says.isEmpty() ? now : before);
+    }
+
+    // The answer survives the program: written to and read back from the
+    // JSON file in the data folder.
+    void release_answer_kept_in_a_file() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"kestrune/release-check.json"_s);
+        kestrune::JsonReleaseAnswerStore store(path);
+        QVERIFY(!store.load());
+        const QDateTime at(QDate(2026, 12, 14), QTime(9, 30), Qt::UTC);
+        const kestrune::ReleaseAnswer answer{u"2026.12.01"_s, at, at.addSecs(60)};
+        store.save(answer);
+        QCOMPARE(kestrune::JsonReleaseAnswerStore(path).load(), answer);
+        QFile garbage(path);
+        QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write("{not json");
+        garbage.close();
+        QVERIFY(!store.load());
+    }
+
+    // The hint that the tools are to blame goes only where the engine named
+    // no cause of its own.
+    void likely_cause_only_for_unknown_causes_data() {
+        QTest::addColumn<QString>("engine_version");
+        QTest::addColumn<QString>("runtime_version"); // node; empty: none found
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("hint"); // part of it; empty: none
+        using kestrune::FailureCause;
+        const QString stale = u"yt-dlp 2023.03.04 is out of date, which is the likely cause"_s;
+        for (const auto &[name, cause] : {std::pair{"private video", FailureCause::Unavailable},
+                                          std::pair{"404", FailureCause::AddressRejected},
+                                          std::pair{"folder removed", FailureCause::FileNotWritten},
+                                          std::pair{"offline", FailureCause::NoConnection},
+                                          std::pair{"rate limit", FailureCause::RateLimited}}) {
+            QTest::addRow("stale, %s", name)
+                << u"2023.03.04"_s << u"20.20.2"_s << int(cause) << QString();
+        }
+        QTest::addRow("stale, unknown")
+            << u"2023.03.04"_s << u"20.20.2"_s << int(FailureCause::Other) << stale;
+        QTest::addRow("current, unknown, no runtime")
+            << u"2026.08.19"_s << QString() << int(FailureCause::Other)
+            << u"No JavaScript runtime was found, which is the likely cause"_s;
+        QTest::addRow("current, site unreadable, node refused")
+            << u"2026.08.19"_s << u"20.20.2"_s << int(FailureCause::EngineOutdated)
+            << u"The JavaScript runtime Node.js 20.20.2 is too old for this yt-dlp (needs 22), "
+               "which is the likely cause"_s;
+        QTest::addRow("current, private video, no runtime")
+            << u"2026.08.19"_s << QString() << int(FailureCause::Unavailable) << QString();
+        QTest::addRow("current, unknown, node 22")
+            << u"2026.08.19"_s << u"22.12.0"_s << int(FailureCause::Other) << QString();
+    }
+
+    void likely_cause_only_for_unknown_causes() {
+        QFETCH(QString, engine_version);
+        QFETCH(QString, runtime_version);
+        QFETCH(int, cause);
+        QFETCH(QString, hint);
+        const ToolStatus yt_dlp = engine(engine_version);
+        ToolStatus node =
+            runtime(u"node"_s, runtime_version.isEmpty() ? Origin::Missing : Origin::Path);
+        node.version = runtime_version;
+        node.problem = kestrune::runtime_problem(u"node"_s, runtime_version, yt_dlp);
+        node.usable = !runtime_version.isEmpty() && node.problem.isEmpty();
+        const QString likely =
+            kestrune::likely_failure_cause(yt_dlp, node, kestrune::FailureCause(cause));
+        if (hint.isEmpty())
+            QCOMPARE(likely, QString());
+        else
+            QVERIFY2(likely.startsWith(hint), qPrintable(likely));
+    }
+
+    // A runtime the engine refuses is named as the problem in the notice.
+    void notice_names_a_refused_runtime() {
+        const ToolStatus yt_dlp = engine(u"2026.08.19"_s);
+        ToolStatus node = runtime(u"node"_s, Origin::Path, false);
+        node.version = u"20.20.2"_s;
+        node.problem = kestrune::runtime_problem(u"node"_s, node.version, yt_dlp);
+        const std::optional<kestrune::ToolNotice> notice = kestrune::tool_notice(yt_dlp, node);
+        QVERIFY(notice);
+        QCOMPARE(notice->text, u"The JavaScript runtime Node.js 20.20.2 is too old for this yt-dlp "
+                               "(needs 22), so YouTube will most likely not work."_s);
+        QCOMPARE(notice->action, u"Install…"_s);
     }
 
     // The option goes only to an engine that knows it, and only for a
@@ -231,8 +457,8 @@ private Q_SLOTS:
 
         QTest::addRow("managed wins over PATH")
             << QStringList{u"managed/yt-dlp=2026.08.19"_s, u"path/yt-dlp=2023.03.04"_s,
-                           u"path/node=v20.11.1"_s}
-            << u"managed"_s << u"2026.08.19"_s << u"node@path"_s << u"20.11.1"_s;
+                           u"path/node=v22.12.0"_s}
+            << u"managed"_s << u"2026.08.19"_s << u"node@path"_s << u"22.12.0"_s;
         QTest::addRow("only on PATH") << QStringList{u"path/yt-dlp=2023.03.04"_s} << u"path"_s
                                       << u"2023.03.04"_s << QString() << QString();
         QTest::addRow("none") << QStringList{} << u"missing"_s << QString() << QString()
@@ -240,14 +466,21 @@ private Q_SLOTS:
         QTest::addRow("node 18 refused")
             << QStringList{u"path/yt-dlp=2026.08.19"_s, u"path/node=v18.19.0"_s} << u"path"_s
             << u"2026.08.19"_s << QString() << QString();
-        QTest::addRow("node 18 passed over for bun")
-            << QStringList{u"path/yt-dlp=2026.08.19"_s, u"path/node=v18.19.0"_s,
-                           u"path/bun=1.1.38"_s}
-            << u"path"_s << u"2026.08.19"_s << u"bun@path"_s << u"1.1.38"_s;
-        QTest::addRow("managed deno before node")
-            << QStringList{u"path/yt-dlp=2026.08.19"_s, u"path/node=v20.11.1"_s,
+        QTest::addRow("node 20 passed over for bun")
+            << QStringList{u"path/yt-dlp=2026.08.19"_s, u"path/node=v20.20.2"_s,
+                           u"path/bun=1.2.19"_s}
+            << u"path"_s << u"2026.08.19"_s << u"bun@path"_s << u"1.2.19"_s;
+        QTest::addRow("node 20 good enough for the first minimums")
+            << QStringList{u"path/yt-dlp=2026.01.29"_s, u"path/node=v20.20.2"_s} << u"path"_s
+            << u"2026.01.29"_s << u"node@path"_s << u"20.20.2"_s;
+        QTest::addRow("deno 2.1 refused, node 22 taken")
+            << QStringList{u"path/yt-dlp=2026.08.19"_s, u"path/node=v22.12.0"_s,
                            u"managed/deno=deno 2.1.4 (stable, release, x86_64)"_s}
-            << u"path"_s << u"2026.08.19"_s << u"deno@managed"_s << u"2.1.4"_s;
+            << u"path"_s << u"2026.08.19"_s << u"node@path"_s << u"22.12.0"_s;
+        QTest::addRow("managed deno before node")
+            << QStringList{u"path/yt-dlp=2026.08.19"_s, u"path/node=v22.12.0"_s,
+                           u"managed/deno=deno 2.4.1 (stable, release, x86_64)"_s}
+            << u"path"_s << u"2026.08.19"_s << u"deno@managed"_s << u"2.4.1"_s;
     }
 
     void detection() {

@@ -82,8 +82,7 @@ private Q_SLOTS:
             << u"ytdlp-2023.03.04/stderr/http_429_after_warning.txt"_s << u"problem"_s << 0
             << QString() << u"[youtube] "_s;
         QTest::addRow("connection refused")
-            << u"ytdlp-2023.03.04/stderr/connection_refused.txt"_s << u"problem"_s << 0
-            << QString()
+            << u"ytdlp-2023.03.04/stderr/connection_refused.txt"_s << u"problem"_s << 0 << QString()
             << u"[generic] None: Unable to download webpage: <urlopen error [Errno 111]"_s;
         QTest::addRow("not a URL")
             << u"ytdlp-2023.03.04/stderr/not_a_valid_url.txt"_s << u"metadata"_s << 0 << QString()
@@ -114,8 +113,8 @@ private Q_SLOTS:
             << u"ytdlp-2026.08.19/stderr/http_404_file_not_found.txt"_s << u"http"_s << 404
             << u"File not found"_s << u"HTTP Error 404: File not found"_s;
         QTest::addRow("2026: connection refused")
-            << u"ytdlp-2026.08.19/stderr/connection_refused.txt"_s << u"problem"_s << 0
-            << QString() << u"[generic] clip: Unable to download webpage: HTTPConnection"_s;
+            << u"ytdlp-2026.08.19/stderr/connection_refused.txt"_s << u"problem"_s << 0 << QString()
+            << u"[generic] clip: Unable to download webpage: HTTPConnection"_s;
         QTest::addRow("2026: not a URL")
             << u"ytdlp-2026.08.19/stderr/not_a_valid_url.txt"_s << u"metadata"_s << 0 << QString()
             << u"[generic] 'notaurl' is not a valid URL"_s;
@@ -180,6 +179,9 @@ private Q_SLOTS:
         const QString sign_in = cause_text(FailureCause::SignIn);
         const QString gone = cause_text(FailureCause::Unavailable);
         const QString outdated = cause_text(FailureCause::EngineOutdated);
+        const QString limited = cause_text(FailureCause::RateLimited);
+        const QString server = cause_text(FailureCause::ServerError);
+        const QString not_written = cause_text(FailureCause::FileNotWritten);
         for (const QString &version : {u"2023.03.04"_s, u"2026.08.19"_s}) {
             const QString directory = u"ytdlp-"_s + version + u"/stderr/"_s;
             const auto row = [&](const char *name, const QString &file, const QString &message,
@@ -189,9 +191,16 @@ private Q_SLOTS:
             };
             row("refused", u"connection_refused.txt"_s, offline, offline);
             row("read timeout", u"read_timeout.txt"_s, offline, offline);
+            row("reset", u"connection_reset.txt"_s, offline, offline);
             row("404", u"http_404.txt"_s, rejected,
-                u"Unable to download webpage: HTTP Error 404: File not found"_s);
-            row("not a URL", u"not_a_valid_url.txt"_s, rejected, u"'notaurl' is not a valid URL"_s);
+                u"Unable to download webpage: HTTP Error 404: File not found."_s);
+            row("not a URL", u"not_a_valid_url.txt"_s, rejected,
+                u"'notaurl' is not a valid URL."_s);
+            row("429", u"http_429.txt"_s, limited, limited);
+            row("rate limit", u"rate_limited.txt"_s, limited, limited);
+            row("503", u"http_503.txt"_s, server, server);
+            row("folder removed", u"folder_deleted.txt"_s, not_written, not_written);
+            row("file in use", u"file_in_use.txt"_s, not_written, not_written);
             row("bot check", u"sign_in_bot.txt"_s, sign_in, sign_in);
             row("age check", u"age_check.txt"_s, sign_in, sign_in);
             row("private", u"private_video.txt"_s, gone, gone);
@@ -225,6 +234,44 @@ private Q_SLOTS:
         QCOMPARE(tip, tool_tip);
         for (const QString &boilerplate : {u"please report"_s, u"yt-dlp -U"_s, u"caused by"_s})
             QVERIFY2(!tip.contains(boilerplate, Qt::CaseInsensitive), qPrintable(tip));
+    }
+
+    // What the download manager may do after each failure, as both engine
+    // versions word it.
+    void retry_class_from_recordings_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("retry");
+        using kestrune::RetryClass;
+        for (const QString &version : {u"2023.03.04"_s, u"2026.08.19"_s}) {
+            for (const auto &[name, retry] : {std::pair{"http_429", RetryClass::RateLimited},
+                                              std::pair{"rate_limited", RetryClass::RateLimited},
+                                              std::pair{"sign_in_bot", RetryClass::BotCheck},
+                                              std::pair{"age_check", RetryClass::AgeCheck},
+                                              std::pair{"http_503", RetryClass::Transient},
+                                              std::pair{"connection_reset", RetryClass::Transient},
+                                              std::pair{"read_timeout", RetryClass::Transient},
+                                              std::pair{"connection_refused", RetryClass::None},
+                                              std::pair{"http_404", RetryClass::None},
+                                              std::pair{"private_video", RetryClass::None},
+                                              std::pair{"members_only", RetryClass::None},
+                                              std::pair{"folder_deleted", RetryClass::None},
+                                              std::pair{"engine_outdated", RetryClass::None}}) {
+                QTest::addRow("%s %s", qPrintable(version), name)
+                    << u"ytdlp-%1/stderr/%2.txt"_s.arg(version, QString::fromLatin1(name))
+                    << int(retry);
+            }
+        }
+        QTest::addRow("2023 429 after a warning")
+            << u"ytdlp-2023.03.04/stderr/http_429_after_warning.txt"_s
+            << int(RetryClass::RateLimited);
+    }
+
+    void retry_class_from_recordings() {
+        QFETCH(QString, file);
+        QFETCH(int, retry);
+        const YtDlpResult result = failed_run_from(file);
+        QVERIFY(!result.error_lines.isEmpty());
+        QCOMPARE(int(kestrune::retry_class(result.error_lines.constLast())), retry);
     }
 
     void http_error_status_is_an_address_failure() {

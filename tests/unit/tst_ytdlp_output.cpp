@@ -1,6 +1,7 @@
 #include "platform/ytdlp_output.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +129,59 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.constFirst().value(u"id"_s).toString(), u"clip"_s);
         QCOMPARE(entries.constFirst().value(u"title"_s).toString(), u"clip"_s);
+    }
+
+    // A title is data: bytes that are not UTF-8 and escapes of half a
+    // surrogate pair still give an entry, and its title arrives neutral.
+    void hostile_listing_title_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("bytes that are not UTF-8")
+            << QByteArray("{\"id\": \"a\", \"title\": \"caf\xe9 \xff\xfe!\"}")
+            << u"caf\uFFFD \uFFFD\uFFFD!"_s;
+        QTest::addRow("escaped lone surrogate")
+            << QByteArray(R"({"id": "a", "title": "x\ud800y"})") << u"x\uFFFDy"_s;
+        QTest::addRow("escaped pair stays")
+            << QByteArray(R"({"id": "a", "title": "x\ud83d\ude00y"})") << u"x😀y"_s;
+        QTest::addRow("override and line break")
+            << QByteArray(R"({"id": "a", "title": "a\u202Eb\nc"})") << u"ab c"_s;
+    }
+
+    void hostile_listing_title() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, title);
+        const std::optional<QJsonObject> entry = kestrune::parse_listing_line(line);
+        QVERIFY(entry);
+        QCOMPARE(kestrune::neutral_title(entry->value(u"title"_s).toString()), title);
+    }
+
+    void neutral_title_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("ordinary title unchanged")
+            << u"Rock & Roll | Live <2020> \u00e9\u65e5 😀 \u05E9\u05DC\u05D5\u05DD"_s
+            << u"Rock & Roll | Live <2020> \u00e9\u65e5 😀 \u05E9\u05DC\u05D5\u05DD"_s;
+        QTest::addRow("white space controls become spaces")
+            << u"a\tb\nc\rd\ve\ff"_s << u"a b c d e f"_s;
+        QTest::addRow("other controls become U+FFFD")
+            << u"a\u0000b\u0007c\u007fd\u0085e\u009f"_s << u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFD"_s;
+        QTest::addRow("bidirectional formatting removed")
+            << u"\u200Ea\u200Fb\u202Ac\u202Bd\u202Ce\u202Df\u202Eg\u2066h\u2067i\u2068j\u2069"_s
+            << u"abcdefghij"_s;
+        QTest::addRow("byte order mark removed") << u"\uFEFFtitle"_s << u"title"_s;
+        QTest::addRow("lone surrogates at both ends")
+            << QString(QChar(0xDC00)) + u"mid"_s + QChar(0xD800) << u"\uFFFDmid\uFFFD"_s;
+        QTest::addRow("long title cut")
+            << QString(10'000, u'x') << QString(kestrune::MAX_TITLE_LENGTH, u'x');
+        QTest::addRow("cut never parts a pair")
+            << QString(kestrune::MAX_TITLE_LENGTH - 1, u'x') + u"😀😀"_s
+            << QString(kestrune::MAX_TITLE_LENGTH - 1, u'x');
+    }
+
+    void neutral_title() {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        QCOMPARE(kestrune::neutral_title(title), shown);
     }
 
     void listing_line_that_is_no_entry_data() {

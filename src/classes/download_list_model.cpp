@@ -1,0 +1,89 @@
+#include "classes/download_list_model.h"
+
+#include "classes/video_table_model.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+DownloadListModel::DownloadListModel(const kestrune::DownloadManager &downloads, QObject *parent)
+    : QAbstractTableModel(parent)
+    , downloads_(downloads) {
+    connect(&downloads_, &kestrune::DownloadManager::orderChanged, this,
+            &DownloadListModel::on_order_changed);
+    connect(&downloads_, &kestrune::DownloadManager::jobChanged, this,
+            &DownloadListModel::on_job_changed);
+    on_order_changed();
+}
+
+int DownloadListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int DownloadListModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : download_columns::COUNT;
+}
+
+QVariant DownloadListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    const kestrune::DownloadJob *job = downloads_.job(downloads_.order().at(index.row()));
+    if (!job)
+        return {};
+    switch (index.column()) {
+    case download_columns::TITLE:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return job->title;
+        return {};
+    case download_columns::PROGRESS: {
+        const RowLook look = look_of(*job);
+        if (role == Qt::DisplayRole)
+            return look.text;
+        if (role == Qt::ToolTipRole && !look.tool_tip.isEmpty())
+            return look.tool_tip;
+        return {};
+    }
+    case download_columns::FOLDER:
+        if (role == Qt::DisplayRole)
+            return QDir::toNativeSeparators(QFileInfo(job->key.stem).absolutePath());
+        if (role == Qt::ToolTipRole)
+            return QDir::toNativeSeparators(job->file.isEmpty() ? job->key.stem : job->file);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case download_columns::TITLE:
+        return u"Title"_s;
+    case download_columns::PROGRESS:
+        return u"Progress"_s;
+    case download_columns::FOLDER:
+        return u"Folder"_s;
+    default:
+        return {};
+    }
+}
+
+void DownloadListModel::on_order_changed() {
+    beginResetModel();
+    rows_.clear();
+    const QList<kestrune::DownloadKey> &order = downloads_.order();
+    rows_.reserve(order.size());
+    for (int row = 0; row < order.size(); ++row)
+        rows_.insert(order.at(row), row);
+    endResetModel();
+}
+
+void DownloadListModel::on_job_changed(const kestrune::DownloadKey &key) {
+    const int row = row_of(key);
+    if (row < 0)
+        return;
+    Q_EMIT dataChanged(index(row, download_columns::PROGRESS),
+                       index(row, download_columns::PROGRESS));
+}

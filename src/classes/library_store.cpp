@@ -1,0 +1,565 @@
+#include "classes/library_store.h"
+
+#include "classes/download_manager.h"
+#include "classes/settings_text.h"
+#include "platform/diagnostics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrune {
+
+namespace {
+
+// One entry per schema version: the statements that take a library from the
+// version before to this one. A library is only ever moved forward, and each
+// step commits with the version number it reaches, so a kill between steps
+// leaves a library of an earlier version that the next start finishes.
+const std::array<QStringList, LibraryStore::SCHEMA_VERSION> MIGRATIONS{
+    QStringList{
+        u"CREATE TABLE sources (id INTEGER PRIMARY KEY, address TEXT NOT NULL UNIQUE,"
+        " kind TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', directory TEXT NOT NULL"
+        " DEFAULT '', last_listed INTEGER NOT NULL DEFAULT 0, video_count INTEGER NOT"
+        " NULL DEFAULT 0)"_s,
+        u"CREATE TABLE source_videos (source INTEGER NOT NULL REFERENCES sources(id)"
+        " ON DELETE CASCADE, link TEXT NOT NULL, title TEXT NOT NULL, position INTEGER"
+        " NOT NULL, PRIMARY KEY (source, link)) WITHOUT ROWID"_s,
+        u"CREATE TABLE downloads (link TEXT NOT NULL, stem TEXT NOT NULL, title TEXT"
+        " NOT NULL, state TEXT NOT NULL, position INTEGER NOT NULL, settings TEXT NOT"
+        " NULL, PRIMARY KEY (link, stem)) WITHOUT ROWID"_s,
+        u"CREATE TABLE history (id INTEGER PRIMARY KEY, link TEXT NOT NULL, title TEXT"
+        " NOT NULL, state TEXT NOT NULL, file TEXT NOT NULL DEFAULT '', size INTEGER"
+        " NOT NULL DEFAULT 0, reason TEXT NOT NULL DEFAULT '', at INTEGER NOT NULL)"_s,
+    },
+    QStringList{
+        u"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID"_s,
+        u"ALTER TABLE sources ADD COLUMN new_count INTEGER NOT NULL DEFAULT 0"_s,
+    },
+};
+
+QString state_name(DownloadState state) {
+    switch (state) {
+    case DownloadState::Queued:
+        return u"queued"_s;
+    case DownloadState::Running:
+        return u"running"_s;
+    case DownloadState::Complete:
+        return u"complete"_s;
+    case DownloadState::Failed:
+        return u"failed"_s;
+    case DownloadState::Cancelled:
+        return u"cancelled"_s;
+    case DownloadState::Paused:
+        return u"paused"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+QString LibraryStore::default_path() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           u"/kestrune/library.sqlite"_s;
+}
+
+LibraryStore::LibraryStore(const QString &path, QObject *parent)
+    : QObject(parent)
+    , path_(path)
+    , connection_(u"kestrune-library-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    commit_timer_.setSingleShot(true);
+    commit_timer_.setInterval(COMMIT_DELAY_MS);
+    connect(&commit_timer_, &QTimer::timeout, this, &LibraryStore::commit);
+    if (!open_file())
+        use_memory(problem_);
+}
+
+LibraryStore::~LibraryStore() {
+    commit();
+    {
+        QSqlDatabase database = QSqlDatabase::database(connection_, false);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+bool LibraryStore::open_connection(const QString &file) {
+    QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection_);
+    database.setDatabaseName(file);
+    // Another process may hold the file for a moment (a backup tool); wait
+    // rather than fail at once.
+    database.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=3000"_s);
+    return database.open();
+}
+
+bool LibraryStore::open_file() {
+    const QFileInfo info(path_);
+    if (!QDir().mkpath(info.absolutePath())) {
+        problem_ = u"The library folder %1 cannot be made."_s.arg(info.absolutePath());
+        return false;
+    }
+    // SQLite keeps one file whole under several writers, but two programs
+    // each running their own queue from it would start the same downloads
+    // twice: one Kestrune uses the library at a time.
+    lock_ = std::make_unique<QLockFile>(path_ + u".lock"_s);
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(100)) {
+        lock_.reset();
+        problem_ = u"Another Kestrune is running and uses the library; this window keeps "
+                   "nothing after it closes."_s;
+        return false;
+    }
+    if (!open_connection(path_)) {
+        problem_ = u"The library %1 cannot be opened."_s.arg(QDir::toNativeSeparators(path_));
+        return false;
+    }
+    QString unreadable;
+    if (migrate(&unreadable))
+        return true;
+    if (unreadable.isEmpty())
+        return false;
+    // Not a database, or one too damaged to read its header: moved aside, so
+    // that nothing the user had is lost and a fresh library can take its
+    // place.
+    QSqlDatabase::database(connection_, false).close();
+    QSqlDatabase::removeDatabase(connection_);
+    const QString aside =
+        path_ + u".corrupt-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss"_s);
+    for (const QString &journal : {u"-wal"_s, u"-shm"_s}) {
+        if (QFile::exists(path_ + journal))
+            QFile::rename(path_ + journal, aside + journal);
+    }
+    if (!QFile::rename(path_, aside)) {
+        problem_ =
+            u"The library %1 cannot be read: %2"_s.arg(QDir::toNativeSeparators(path_), unreadable);
+        return false;
+    }
+    if (!open_connection(path_) || !migrate(nullptr))
+        return false;
+    problem_ = u"The library could not be read (%1). It was moved aside as %2, and a new one "
+               "was started."_s.arg(unreadable, QDir::toNativeSeparators(aside));
+    return true;
+}
+
+bool LibraryStore::migrate(QString *unreadable) {
+    QSqlDatabase database = QSqlDatabase::database(connection_);
+    QSqlQuery query(database);
+    // The first read of the file: a file that is no database, or whose header
+    // is damaged, fails here.
+    if (!query.exec(u"PRAGMA user_version"_s) || !query.next() ||
+        !query.exec(u"SELECT count(*) FROM sqlite_schema"_s)) {
+        const QString error = query.lastError().text();
+        if (unreadable)
+            *unreadable = error.isEmpty() ? u"unknown error"_s : error;
+        else
+            problem_ = u"The library cannot be read: %1"_s.arg(error);
+        return false;
+    }
+    query.exec(u"PRAGMA user_version"_s);
+    query.next();
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (version > SCHEMA_VERSION) {
+        problem_ = u"The library was written by a newer Kestrune; it is left as it is, and "
+                   "this window keeps nothing after it closes."_s;
+        return false;
+    }
+    // Write-ahead logging: readers never wait for the writer, and a commit
+    // is one append.
+    if (!query.exec(u"PRAGMA journal_mode=WAL"_s)) {
+        problem_ = u"The library %1 cannot be written: %2"_s.arg(QDir::toNativeSeparators(path_),
+                                                                 query.lastError().text());
+        return false;
+    }
+    query.finish();
+    query.exec(u"PRAGMA foreign_keys=ON"_s);
+    for (int step = version; step < SCHEMA_VERSION; ++step) {
+        if (!database.transaction()) {
+            problem_ = u"The library %1 cannot be written: %2"_s.arg(
+                QDir::toNativeSeparators(path_), database.lastError().text());
+            return false;
+        }
+        bool ok = true;
+        for (const QString &statement : MIGRATIONS.at(step))
+            ok = ok && query.exec(statement);
+        ok = ok && query.exec(u"PRAGMA user_version=%1"_s.arg(step + 1));
+        if (!ok || !database.commit()) {
+            const QString error = query.lastError().text();
+            database.rollback();
+            problem_ = u"The library %1 cannot be written: %2"_s.arg(
+                QDir::toNativeSeparators(path_), error);
+            return false;
+        }
+    }
+    persistent_ = true;
+    return true;
+}
+
+void LibraryStore::use_memory(const QString &problem) {
+    diagnostic_line(u"Library: "_s + problem);
+    if (QSqlDatabase::contains(connection_)) {
+        QSqlDatabase::database(connection_, false).close();
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    lock_.reset();
+    persistent_ = false;
+    const QString kept = problem_;
+    // The same tables in memory: the program works the same, and forgets at
+    // the end.
+    if (!open_connection(u":memory:"_s) || !migrate(nullptr))
+        diagnostic_line(u"Library: not even a library in memory could be made."_s);
+    persistent_ = false;
+    problem_ = kept;
+}
+
+bool LibraryStore::run(const QString &statement, const QVariantList &values) const {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &value : values) {
+        // A null text would be SQL's NULL, which no column takes.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            query.addBindValue(QString(u""_s));
+        else
+            query.addBindValue(value);
+    }
+    return query.exec();
+}
+
+void LibraryStore::write_failed(const QString &what) {
+    const QString message = u"The library could not be saved (%1). Downloads go on, but what "
+                            "changed since may be forgotten when Kestrune closes."_s.arg(what);
+    diagnostic_line(u"Library: "_s + message);
+    if (reported_ == what)
+        return;
+    reported_ = what;
+    Q_EMIT problemOccurred(message);
+}
+
+QString LibraryStore::setting(const QString &key, const QString &fallback) const {
+    if (const auto pending = pending_settings_.constFind(key); pending != pending_settings_.cend())
+        return *pending;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(u"SELECT value FROM settings WHERE key = ?"_s);
+    query.addBindValue(key);
+    if (query.exec() && query.next())
+        return query.value(0).toString();
+    return fallback;
+}
+
+void LibraryStore::set_setting(const QString &key, const QString &value) {
+    pending_settings_.insert(key, value);
+    schedule();
+}
+
+void LibraryStore::follow(const DownloadManager *manager) {
+    manager_ = manager;
+    // What the record holds already is what was written.
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.exec(u"SELECT link, stem, state FROM downloads"_s);
+    while (query.next()) {
+        const DownloadKey key{query.value(0).toString(), query.value(1).toString()};
+        const QString state = query.value(2).toString();
+        for (const DownloadState each :
+             {DownloadState::Queued, DownloadState::Running, DownloadState::Complete,
+              DownloadState::Failed, DownloadState::Cancelled, DownloadState::Paused}) {
+            if (state_name(each) == state)
+                written_.insert(key, each);
+        }
+    }
+    connect(manager, &DownloadManager::stateChanged, this, &LibraryStore::on_job_changed);
+    connect(manager, &DownloadManager::orderChanged, this, &LibraryStore::on_order_changed);
+}
+
+void LibraryStore::on_job_changed(const DownloadKey &key) {
+    const DownloadJob *job = manager_->job(key);
+    const auto written = written_.constFind(key);
+    if (job && written != written_.cend() && *written == job->state)
+        return;
+    if (!job && written == written_.cend())
+        return;
+    dirty_.insert(key);
+    schedule();
+}
+
+void LibraryStore::on_order_changed() {
+    order_dirty_ = true;
+    schedule();
+}
+
+void LibraryStore::schedule() {
+    if (!commit_timer_.isActive())
+        commit_timer_.start();
+}
+
+void LibraryStore::commit() {
+    commit_timer_.stop();
+    if (dirty_.isEmpty() && !order_dirty_ && pending_settings_.isEmpty())
+        return;
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.isOpen() || !database.transaction()) {
+        write_failed(database.lastError().text());
+        return;
+    }
+    bool ok = true;
+    for (auto each = pending_settings_.cbegin(); ok && each != pending_settings_.cend(); ++each)
+        ok = run(u"INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE "
+                 "SET value = excluded.value"_s,
+                 {each.key(), each.value()});
+
+    QHash<DownloadKey, qsizetype> positions;
+    if (manager_ && (order_dirty_ || !dirty_.isEmpty())) {
+        const QList<DownloadKey> &order = manager_->order();
+        positions.reserve(order.size());
+        for (qsizetype i = 0; i < order.size(); ++i)
+            positions.insert(order.at(i), i);
+    }
+    QHash<DownloadKey, DownloadState> written;
+    QSet<DownloadKey> keys = dirty_;
+    if (order_dirty_) {
+        for (auto each = positions.cbegin(); each != positions.cend(); ++each)
+            keys.insert(each.key());
+    }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const DownloadKey &key : std::as_const(keys)) {
+        if (!ok)
+            break;
+        const DownloadJob *job = manager_ ? manager_->job(key) : nullptr;
+        if (!job) {
+            ok = run(u"DELETE FROM downloads WHERE link = ? AND stem = ?"_s, {key.link, key.stem});
+            continue;
+        }
+        const QByteArray settings =
+            job->settings ? settings_to_text(*job->settings) : QByteArray("{}");
+        ok = run(u"INSERT INTO downloads (link, stem, title, state, position, settings) VALUES "
+                 "(?, ?, ?, ?, ?, ?) ON CONFLICT(link, stem) DO UPDATE SET title = "
+                 "excluded.title, state = excluded.state, position = excluded.position, "
+                 "settings = excluded.settings"_s,
+                 {key.link, key.stem, job->title, state_name(job->state),
+                  qint64(positions.value(key, 0)), QString::fromUtf8(settings)});
+        if (ok && dirty_.contains(key) &&
+            (job->state == DownloadState::Complete || job->state == DownloadState::Failed)) {
+            const QString file = job->state == DownloadState::Complete ? job->file : QString();
+            ok = run(u"INSERT INTO history (link, title, state, file, size, reason, at) VALUES "
+                     "(?, ?, ?, ?, ?, ?, ?)"_s,
+                     {key.link, job->title, state_name(job->state), file,
+                      file.isEmpty() ? qint64(0) : QFileInfo(file).size(), job->detail, now});
+        }
+        written.insert(key, job->state);
+    }
+    if (!ok || !database.commit()) {
+        const QString error = database.lastError().text();
+        database.rollback();
+        // Kept pending: the next change tries again.
+        write_failed(error.isEmpty() ? u"a write was refused"_s : error);
+        return;
+    }
+    reported_.clear();
+    for (const DownloadKey &key : std::as_const(keys)) {
+        if (const auto state = written.constFind(key); state != written.cend())
+            written_.insert(key, *state);
+        else
+            written_.remove(key);
+    }
+    dirty_.clear();
+    order_dirty_ = false;
+    pending_settings_.clear();
+}
+
+QList<UnfinishedDownload> LibraryStore::unfinished() const {
+    QList<UnfinishedDownload> downloads;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.exec(u"SELECT link, stem, title, settings FROM downloads WHERE state IN ('queued', "
+               "'running', 'paused') ORDER BY position"_s);
+    // Thousands of downloads of one press share one record.
+    QHash<QString, std::shared_ptr<const SettingsRecord>> records;
+    while (query.next()) {
+        const QString text = query.value(3).toString();
+        std::shared_ptr<const SettingsRecord> &record = records[text];
+        if (!record) {
+            QString reason;
+            const std::optional<SettingsRecord> parsed = settings_from_text(text.toUtf8(), &reason);
+            record = std::make_shared<const SettingsRecord>(parsed.value_or(SettingsRecord{}));
+        }
+        downloads.append({{query.value(0).toString(), query.value(1).toString()},
+                          query.value(2).toString(),
+                          record});
+    }
+    return downloads;
+}
+
+void LibraryStore::forget_unfinished(const QList<DownloadKey> &keys) {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    database.transaction();
+    for (const DownloadKey &key : keys) {
+        run(u"DELETE FROM downloads WHERE link = ? AND stem = ?"_s, {key.link, key.stem});
+        written_.remove(key);
+    }
+    if (!database.commit())
+        write_failed(database.lastError().text());
+}
+
+QList<LibraryStore::HistoryEntry> LibraryStore::history(int limit) const {
+    QList<HistoryEntry> entries;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(u"SELECT link, title, state, file, size, reason, at FROM history ORDER BY id "
+                  "DESC LIMIT ?"_s);
+    query.addBindValue(limit);
+    query.exec();
+    while (query.next()) {
+        entries.append({query.value(0).toString(), query.value(1).toString(),
+                        query.value(2).toString(), query.value(3).toString(),
+                        query.value(4).toLongLong(), query.value(5).toString(),
+                        QDateTime::fromSecsSinceEpoch(query.value(6).toLongLong())});
+    }
+    return entries;
+}
+
+namespace {
+
+LibrarySource source_of(const QSqlQuery &query) {
+    LibrarySource source;
+    source.id = query.value(0).toLongLong();
+    source.address = query.value(1).toString();
+    source.kind = query.value(2).toString();
+    source.title = query.value(3).toString();
+    source.directory = query.value(4).toString();
+    const qint64 listed = query.value(5).toLongLong();
+    if (listed > 0)
+        source.last_listed = QDateTime::fromSecsSinceEpoch(listed);
+    source.video_count = query.value(6).toInt();
+    source.new_count = query.value(7).toInt();
+    return source;
+}
+
+const QString SOURCE_COLUMNS =
+    u"id, address, kind, title, directory, last_listed, video_count, new_count"_s;
+
+} // namespace
+
+QList<LibrarySource> LibraryStore::sources() const {
+    QList<LibrarySource> sources;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.exec(u"SELECT "_s + SOURCE_COLUMNS + u" FROM sources ORDER BY title, address"_s);
+    while (query.next())
+        sources.append(source_of(query));
+    return sources;
+}
+
+std::optional<LibrarySource> LibraryStore::source(const QString &address) const {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(u"SELECT "_s + SOURCE_COLUMNS + u" FROM sources WHERE address = ?"_s);
+    query.addBindValue(address);
+    if (query.exec() && query.next())
+        return source_of(query);
+    return std::nullopt;
+}
+
+qint64 LibraryStore::remember_listing(const QString &address, const QString &kind,
+                                      const QString &title, const QString &directory,
+                                      const VideoList &videos) {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) {
+        write_failed(database.lastError().text());
+        return 0;
+    }
+    bool ok = run(u"INSERT INTO sources (address, kind, title, directory, last_listed, "
+                  "video_count) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(address) DO UPDATE SET "
+                  "kind = excluded.kind, title = CASE WHEN excluded.title = '' THEN title ELSE "
+                  "excluded.title END, directory = excluded.directory, last_listed = "
+                  "excluded.last_listed, video_count = excluded.video_count"_s,
+                  {address, kind, title, directory, QDateTime::currentSecsSinceEpoch(),
+                   qint64(videos.size())});
+    qint64 id = 0;
+    if (ok) {
+        QSqlQuery query(database);
+        query.prepare(u"SELECT id FROM sources WHERE address = ?"_s);
+        query.addBindValue(address);
+        ok = query.exec() && query.next();
+        if (ok)
+            id = query.value(0).toLongLong();
+    }
+    if (ok && !videos.isEmpty()) {
+        // One prepared statement, bound per row: a channel of thousands of
+        // videos is one transaction of plain inserts.
+        QSqlQuery insert(database);
+        ok = insert.prepare(u"INSERT INTO source_videos (source, link, title, position) VALUES "
+                            "(?, ?, ?, ?) ON CONFLICT(source, link) DO UPDATE SET title = "
+                            "excluded.title, position = excluded.position"_s);
+        for (qsizetype i = 0; ok && i < videos.size(); ++i) {
+            insert.bindValue(0, id);
+            insert.bindValue(1, videos.at(i).link);
+            insert.bindValue(2, videos.at(i).title);
+            insert.bindValue(3, qint64(i));
+            ok = insert.exec();
+        }
+    }
+    if (!ok || !database.commit()) {
+        write_failed(database.lastError().text());
+        database.rollback();
+        return 0;
+    }
+    return id;
+}
+
+void LibraryStore::add_seen(qint64 source, const VideoList &videos) {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) {
+        write_failed(database.lastError().text());
+        return;
+    }
+    QSqlQuery insert(database);
+    bool ok = insert.prepare(u"INSERT OR IGNORE INTO source_videos (source, link, title, position) "
+                             "VALUES (?, ?, ?, (SELECT coalesce(max(position), 0) + 1 FROM "
+                             "source_videos WHERE source = ?))"_s);
+    int added = 0;
+    for (const VideoEntry &video : videos) {
+        if (!ok)
+            break;
+        insert.bindValue(0, source);
+        insert.bindValue(1, video.link);
+        insert.bindValue(2, video.title);
+        insert.bindValue(3, source);
+        ok = insert.exec();
+        added += insert.numRowsAffected() > 0;
+    }
+    ok = ok && run(u"UPDATE sources SET video_count = video_count + ?, last_listed = ? WHERE "
+                   "id = ?"_s,
+                   {added, QDateTime::currentSecsSinceEpoch(), source});
+    if (!ok || !database.commit()) {
+        write_failed(database.lastError().text());
+        database.rollback();
+    }
+}
+
+void LibraryStore::set_new_count(qint64 source, int count) {
+    if (!run(u"UPDATE sources SET new_count = ? WHERE id = ?"_s, {count, source}))
+        write_failed(QSqlDatabase::database(connection_, false).lastError().text());
+}
+
+QSet<QString> LibraryStore::seen_links(qint64 source) const {
+    QSet<QString> links;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(u"SELECT link FROM source_videos WHERE source = ?"_s);
+    query.addBindValue(source);
+    query.exec();
+    while (query.next())
+        links.insert(query.value(0).toString());
+    return links;
+}
+
+void LibraryStore::forget_source(qint64 source) {
+    run(u"DELETE FROM source_videos WHERE source = ?"_s, {source});
+    run(u"DELETE FROM sources WHERE id = ?"_s, {source});
+}
+
+} // namespace kestrune

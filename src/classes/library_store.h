@@ -1,0 +1,150 @@
+#pragma once
+
+#include "classes/download_queue.h"
+#include "classes/video_entry.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLockFile>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace kestrune {
+
+class DownloadManager;
+
+// A channel or playlist the user fetched, as the library remembers it.
+struct LibrarySource {
+    qint64 id = 0;
+    QString address;
+    QString kind; // "channel", "playlist" or "video"
+    QString title;
+    QString directory;
+    QDateTime last_listed;
+    int video_count = 0;
+    // Videos the last check found that earlier listings had not.
+    int new_count = 0;
+};
+
+// A download an earlier run left unfinished.
+struct UnfinishedDownload {
+    DownloadKey key;
+    QString title;
+    std::shared_ptr<const SettingsRecord> settings;
+};
+
+// What the program remembers across runs, in one SQLite file in the
+// application's data folder: the sources the user fetched and the videos
+// seen in each, the download queue with its order and states, a history of
+// finished and failed downloads, and the settings that the settings file
+// does not hold.
+//
+// Writes are gathered and committed together a moment later, in one
+// transaction, so that a download's progress never costs a write and a kill
+// leaves the file as of the last commit (SQLite's journal keeps it whole).
+// When the file cannot be used (corrupt, from a newer version, read-only,
+// held by another running Kestrune) the store says why once, keeps what it
+// can in memory and the program goes on: a corrupt file is moved aside, never
+// deleted.
+class LibraryStore final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int SCHEMA_VERSION = 2;
+    static constexpr int COMMIT_DELAY_MS = 500;
+
+    // The library of this user: "library.sqlite" in the data folder.
+    static QString default_path();
+
+    explicit LibraryStore(const QString &path = default_path(), QObject *parent = nullptr);
+    // Commits what is pending.
+    ~LibraryStore() override;
+
+    // Whether what is recorded outlives this run.
+    bool persistent() const { return persistent_; }
+    // What went wrong with the file, in words for the user; empty when
+    // nothing did.
+    const QString &problem() const { return problem_; }
+    const QString &path() const { return path_; }
+
+    // Settings beyond the settings file: text by key, the fallback when
+    // unset.
+    QString setting(const QString &key, const QString &fallback = {}) const;
+    void set_setting(const QString &key, const QString &value);
+
+    // Records every change of the manager's downloads from now on.
+    void follow(const DownloadManager *manager);
+    // The downloads an earlier run left queued, running or paused, in their
+    // order.
+    QList<UnfinishedDownload> unfinished() const;
+    // Drops the unfinished downloads of earlier runs from the record.
+    void forget_unfinished(const QList<DownloadKey> &keys);
+
+    struct HistoryEntry {
+        QString link;
+        QString title;
+        QString state; // "complete" or "failed"
+        QString file;
+        qint64 size = 0;
+        QString reason;
+        QDateTime when;
+    };
+    QList<HistoryEntry> history(int limit = 1000) const;
+
+    // Sources: remembered when fetched, with the videos seen.
+    QList<LibrarySource> sources() const;
+    std::optional<LibrarySource> source(const QString &address) const;
+    // Records a listing of a source: its videos are added to those seen
+    // before; the count is of this listing. Returns the source's id.
+    qint64 remember_listing(const QString &address, const QString &kind, const QString &title,
+                            const QString &directory, const VideoList &videos);
+    // Adds videos a check found to those seen in the source.
+    void add_seen(qint64 source, const VideoList &videos);
+    // Records that a check found `count` videos not seen before.
+    void set_new_count(qint64 source, int count);
+    // The links of the videos seen in a source.
+    QSet<QString> seen_links(qint64 source) const;
+    void forget_source(qint64 source);
+
+    // Commits what is pending now.
+    void commit();
+
+Q_SIGNALS:
+    // A write failed (a full disk, a file gone read-only): said once per
+    // kind of failure.
+    void problemOccurred(const QString &message);
+
+private:
+    bool open_file();
+    bool open_connection(const QString &file);
+    // Brings the open file to the current schema. A file that cannot be read
+    // at all says why in `unreadable`, when given.
+    bool migrate(QString *unreadable);
+    void use_memory(const QString &problem);
+    void schedule();
+    void on_job_changed(const DownloadKey &key);
+    void on_order_changed();
+    bool run(const QString &statement, const QVariantList &values = {}) const;
+    void write_failed(const QString &what);
+
+    QString path_;
+    QString connection_;
+    std::unique_ptr<QLockFile> lock_;
+    bool persistent_ = false;
+    QString problem_;
+    QString reported_;
+    const DownloadManager *manager_ = nullptr;
+    QTimer commit_timer_;
+
+    // What was last written of each download, so that only a change of
+    // state is written again.
+    QHash<DownloadKey, DownloadState> written_;
+    QSet<DownloadKey> dirty_;
+    bool order_dirty_ = false;
+    QHash<QString, QString> pending_settings_;
+};
+
+} // namespace kestrune

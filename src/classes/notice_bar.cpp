@@ -1,0 +1,63 @@
+#include "classes/notice_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+NoticeBar::NoticeBar(const QString &object_name, QWidget *parent)
+    : QFrame(parent) {
+    setObjectName(object_name);
+    setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QHBoxLayout(this);
+    label_ = new QLabel(this);
+    label_->setObjectName(object_name + u"Label"_s);
+    label_->setWordWrap(true);
+    layout->addWidget(label_, 1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(object_name + u"Close"_s);
+    close->setText(u"✕"_s);
+    close->setToolTip(u"Hide this notice"_s);
+    close->setAccessibleName(u"Hide this notice"_s);
+    close->setAutoRaise(true);
+    layout->addWidget(close);
+    connect(close, &QToolButton::clicked, this, &QWidget::hide);
+    hide();
+}
+
+void NoticeBar::show_notice(const QString &text, const QList<Choice> &choices) {
+    // A choice may show the next notice from its own click: its button goes
+    // once that click is over.
+    for (QPushButton *button : std::as_const(buttons_)) {
+        button->hide();
+        button->deleteLater();
+    }
+    buttons_.clear();
+    label_->setText(text);
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    for (const Choice &choice : choices) {
+        auto *button = new QPushButton(choice.text, this);
+        button->setObjectName(choice.object_name);
+        // Before the close button, in the order given.
+        row->insertWidget(row->count() - 1, button);
+        connect(button, &QPushButton::clicked, this, [this, choice] {
+            if (choice.hides)
+                hide();
+            if (choice.chosen)
+                choice.chosen();
+        });
+        buttons_.append(button);
+    }
+    show();
+}
+
+void NoticeBar::set_text(const QString &text) {
+    if (label_->text() != text)
+        label_->setText(text);
+}
+
+QString NoticeBar::text() const {
+    return label_->text();
+}

@@ -1,0 +1,182 @@
+#include "classes/sources_view.h"
+
+#include "classes/list_view.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The settings of this tab, in the library.
+const QString INTERVAL_KEY = u"sources/check_every_hours"_s;
+const QString AT_ONCE_KEY = u"sources/download_new_at_once"_s;
+
+} // namespace
+
+int SourceListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(sources_.size());
+}
+
+int SourceListModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : source_columns::COUNT;
+}
+
+QVariant SourceListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= sources_.size())
+        return {};
+    const kestrune::LibrarySource &source = sources_.at(index.row());
+    if (role == Qt::ToolTipRole && index.column() == source_columns::NAME)
+        return source.address;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case source_columns::NAME:
+        return source.title.isEmpty() ? source.address : source.title;
+    case source_columns::VIDEOS:
+        return source.video_count;
+    case source_columns::NEW:
+        return source.new_count > 0 ? QVariant(source.new_count) : QVariant();
+    case source_columns::LISTED:
+        return source.last_listed.isValid()
+                   ? QLocale().toString(source.last_listed.toLocalTime(), QLocale::ShortFormat)
+                   : QString();
+    default:
+        return {};
+    }
+}
+
+QVariant SourceListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case source_columns::NAME:
+        return u"Source"_s;
+    case source_columns::VIDEOS:
+        return u"Videos"_s;
+    case source_columns::NEW:
+        return u"New"_s;
+    case source_columns::LISTED:
+        return u"Last listed"_s;
+    default:
+        return {};
+    }
+}
+
+void SourceListModel::set_sources(QList<kestrune::LibrarySource> sources) {
+    beginResetModel();
+    sources_ = std::move(sources);
+    endResetModel();
+}
+
+SourcesView::SourcesView(kestrune::LibraryStore &library, QWidget *parent)
+    : QWidget(parent)
+    , library_(library) {
+    setObjectName(u"sourcesTab"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new_list_view(this, u"sourcesView"_s, u"Sources"_s);
+    view_->setModel(&model_);
+    view_->header()->setSectionResizeMode(source_columns::NAME, QHeaderView::Stretch);
+    connect(view_, &QWidget::customContextMenuRequested, this, &SourcesView::show_menu);
+    connect(view_, &QTreeView::activated, this, [this](const QModelIndex &index) {
+        Q_EMIT fetchRequested(model_.source(index.row()).address);
+    });
+    layout->addWidget(view_);
+
+    auto *row = new QHBoxLayout;
+    auto *check = new QPushButton(u"Check for New Videos"_s, this);
+    check->setObjectName(u"checkSourceButton"_s);
+    check->setToolTip(u"Lists only the videos the selected sources have added since they were "
+                      "last listed, and ticks them."_s);
+    connect(check, &QPushButton::clicked, this, [this] {
+        for (const kestrune::LibrarySource &source : chosen())
+            Q_EMIT checkRequested(source);
+    });
+    auto *check_all = new QPushButton(u"Check All"_s, this);
+    check_all->setObjectName(u"checkAllSourcesButton"_s);
+    connect(check_all, &QPushButton::clicked, this, &SourcesView::checkAllRequested);
+    at_once_ = new QCheckBox(u"Download new videos at once"_s, this);
+    at_once_->setObjectName(u"downloadNewAtOnceCheckBox"_s);
+    at_once_->setChecked(library_.setting(AT_ONCE_KEY) == u"1"_s);
+    connect(at_once_, &QCheckBox::toggled, this,
+            [this](bool on) { library_.set_setting(AT_ONCE_KEY, on ? u"1"_s : u"0"_s); });
+    auto *every = new QLabel(u"Check all every"_s, this);
+    interval_ = new QSpinBox(this);
+    interval_->setObjectName(u"checkIntervalSpinBox"_s);
+    interval_->setRange(0, 168);
+    interval_->setSuffix(u" h"_s);
+    interval_->setSpecialValueText(u"never"_s);
+    interval_->setAccessibleName(u"Hours between automatic checks"_s);
+    interval_->setToolTip(u"While Kestrune runs, every source is checked this often."_s);
+    interval_->setValue(library_.setting(INTERVAL_KEY, u"0"_s).toInt());
+    every->setBuddy(interval_);
+    connect(interval_, &QSpinBox::valueChanged, this,
+            [this](int hours) { library_.set_setting(INTERVAL_KEY, QString::number(hours)); });
+    row->addWidget(check);
+    row->addWidget(check_all);
+    row->addWidget(at_once_);
+    row->addStretch(1);
+    row->addWidget(every);
+    row->addWidget(interval_);
+    layout->addLayout(row);
+    refresh();
+}
+
+void SourcesView::refresh() {
+    model_.set_sources(library_.sources());
+    view_->resizeColumnToContents(source_columns::VIDEOS);
+    view_->resizeColumnToContents(source_columns::NEW);
+    view_->resizeColumnToContents(source_columns::LISTED);
+}
+
+int SourcesView::check_interval_hours() const {
+    return interval_->value();
+}
+
+bool SourcesView::download_new_at_once() const {
+    return at_once_->isChecked();
+}
+
+QList<kestrune::LibrarySource> SourcesView::chosen() const {
+    QList<kestrune::LibrarySource> sources;
+    QModelIndexList rows = view_->selectionModel()->selectedRows();
+    if (rows.isEmpty() && view_->currentIndex().isValid())
+        rows.append(view_->currentIndex());
+    for (const QModelIndex &index : rows)
+        sources.append(model_.source(index.row()));
+    return sources;
+}
+
+void SourcesView::show_menu(const QPoint &position) {
+    const QList<kestrune::LibrarySource> sources = chosen();
+    if (sources.isEmpty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"sourcesMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(u"Check for New Videos"_s, this, [this, sources] {
+        for (const kestrune::LibrarySource &source : sources)
+            Q_EMIT checkRequested(source);
+    });
+    QAction *fetch = menu->addAction(u"Fetch All Videos"_s, this, [this, sources] {
+        Q_EMIT fetchRequested(sources.first().address);
+    });
+    fetch->setEnabled(sources.size() == 1);
+    menu->addSeparator();
+    menu->addAction(u"Forget"_s, this, [this, sources] {
+        for (const kestrune::LibrarySource &source : sources)
+            library_.forget_source(source.id);
+        refresh();
+    });
+    menu->popup(view_->viewport()->mapToGlobal(position));
+}
