@@ -249,8 +249,9 @@ private Q_SLOTS:
             << u"aac"_s << 180 << u"aac"_s << 192 << int(Step::Keep);
         QTest::addRow("MP3 encoded from AAC")
             << u"mp3"_s << 128 << u"mp3"_s << 128 << int(Step::Keep);
-        QTest::addRow("Opus 48 copied for opus 128")
-            << u"opus"_s << 48 << u"opus"_s << 128 << int(Step::CopiedBelow);
+        // Opus's variable bitrate strays from the choice as far as a copy.
+        QTest::addRow("Opus 48 for opus 128 is no sign of a copy")
+            << u"opus"_s << 48 << u"opus"_s << 128 << int(Step::Keep);
         QTest::addRow("best variable bitrate")
             << u"aac"_s << 69 << u"m4a"_s << 0 << int(Step::Keep);
         QTest::addRow("lossless target") << u"flac"_s << 900 << u"flac"_s << 192 << int(Step::Keep);
