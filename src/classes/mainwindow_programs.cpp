@@ -91,6 +91,7 @@ void MainWindow::start_tool_check() {
 
 void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
                                   const kestrune::ToolStatus &runtime) {
+    engine_release = yt_dlp.release_date;
     tool_notice = kestrune::tool_notice(yt_dlp, runtime);
     if (!tool_notice) {
         if (tool_notice_bar)

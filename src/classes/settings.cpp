@@ -2,6 +2,8 @@
 
 #include "classes/constants.h"
 #include "classes/dialogs.h"
+#include "classes/engine_options.h"
+#include "classes/extras_setting.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
 #include "ui_settings.h"
@@ -71,6 +73,13 @@ SettingsDialog::SettingsDialog(QWidget *parent)
             &SettingsDialog::toggle_proxy_fields);
     connect(ui->save_button, &QPushButton::clicked, this, &SettingsDialog::save_settings);
 
+    // Until the window hands over the library, there are no extras to show.
+    ui->tabs->removeTab(ui->tabs->indexOf(ui->extras_tab));
+    connect(ui->pref_vid_format_dropdown, &QComboBox::currentTextChanged, this,
+            [this](const QString &format) {
+                ui->video_format_description->setText(kestrune::video_format_description(format));
+            });
+
     toggle_proxy_fields();
     toggle_video_fields();
     connect(ui->check_audio_only, &QCheckBox::stateChanged, this,
@@ -90,6 +99,7 @@ void SettingsDialog::toggle_video_fields() {
     ui->pref_vid_quality_dropdown->setEnabled(!audio_only);
     ui->pref_aud_format_dropdown->setEnabled(audio_only);
     ui->pref_aud_quality_dropdown->setEnabled(audio_only);
+    ui->video_format_description->setEnabled(!audio_only);
 }
 
 void SettingsDialog::toggle_proxy_fields(int index) {
@@ -120,6 +130,8 @@ void SettingsDialog::populate_ui_from_settings() {
                       : default_directory);
 
     select_stored_text(ui->pref_vid_format_dropdown, record, "preferred_video_format");
+    ui->video_format_description->setText(
+        kestrune::video_format_description(ui->pref_vid_format_dropdown->currentText()));
     select_stored_text(ui->pref_aud_format_dropdown, record, "preferred_audio_format");
     select_stored_text(ui->pref_vid_quality_dropdown, record, "preferred_video_quality");
     select_stored_text(ui->pref_aud_quality_dropdown, record, "preferred_audio_quality");
@@ -142,6 +154,13 @@ QString SettingsDialog::refusal(QWidget **field) const {
         *field = ui->save_downloads_edit;
         return u"Save downloads to: the folder \""_s + directory +
                u"\" cannot be created or written to. Choose another folder."_s;
+    }
+    const QString rate = ui->rate_limit->text().trimmed();
+    if (library_ && !rate.isEmpty() && !kestrune::rate_from_text(rate)) {
+        *field = ui->rate_limit;
+        return tr("Speed limit: \"%1\" is not a speed; enter one such as 500K or 4.2M, or leave "
+                  "the field empty for no limit.")
+            .arg(rate);
     }
     if (ui->proxy_server_type->currentText() == u"None")
         return {};
@@ -177,11 +196,19 @@ void SettingsDialog::save_settings() {
         CustomDialog message(u"Settings error"_s, why);
         message.exec();
         // Back to the field at fault, its text selected for retyping.
+        for (int tab = 0; tab < ui->tabs->count(); ++tab) {
+            if (ui->tabs->widget(tab)->isAncestorOf(field))
+                ui->tabs->setCurrentIndex(tab);
+        }
         field->setFocus(Qt::OtherFocusReason);
         if (auto *edit = qobject_cast<QLineEdit *>(field))
             edit->selectAll();
         return;
     }
+
+    // The extras live in the library, whatever becomes of the file.
+    if (library_)
+        kestrune::store_output_extras(*library_, extras_from_form());
 
     SettingsRecord record = SettingsRecord::object();
     record["download_directory"] = ui->save_downloads_edit->text().toStdString();

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "platform/output_extras.h"
+
+#include <QDate>
 #include <QDialog>
 #include <QFileDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SettingsManager;
 class Ui_Settings;
+
+namespace kestrune {
+class LibraryStore;
+}
 
 // The Settings dialog: shows the store's record as a form and, on Save,
 // replaces the record as a whole and writes the settings file. The widgets
@@ -42,6 +50,21 @@ public:
     // empty text when it can. The field goes into *field.
     QString refusal(QWidget **field) const;
 
+    // Shows the Extras tab with the extras kept in `library`, which Save
+    // writes back there; what the engine released on that date cannot do
+    // (an unknown date counts as the oldest supported release) is greyed
+    // out with the reason. Without it the tab is not shown.
+    void show_extras(kestrune::LibraryStore *library, const std::optional<QDate> &engine_release);
+    // The extras as the Extras tab shows them.
+    kestrune::OutputExtras extras_from_form() const;
+
     SettingsManager *settings_manager = nullptr;
     std::unique_ptr<Ui_Settings> ui;
+
+private:
+    void fill_extras(const kestrune::OutputExtras &extras);
+    void toggle_extras_fields();
+
+    kestrune::LibraryStore *library_ = nullptr;
+    std::optional<QDate> engine_release_;
 };
