@@ -3,13 +3,14 @@
 #include "classes/constants.h"
 #include "classes/dialogs.h"
 #include "classes/engine_options.h"
-#include "classes/extras_setting.h"
+#include "classes/extras_dialog.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
 #include "ui_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryFile>
 
@@ -73,13 +74,6 @@ SettingsDialog::SettingsDialog(QWidget *parent)
             &SettingsDialog::toggle_proxy_fields);
     connect(ui->save_button, &QPushButton::clicked, this, &SettingsDialog::save_settings);
 
-    // Until the window hands over the library, there are no extras to show.
-    ui->tabs->removeTab(ui->tabs->indexOf(ui->extras_tab));
-    connect(ui->pref_vid_format_dropdown, &QComboBox::currentTextChanged, this,
-            [this](const QString &format) {
-                ui->video_format_description->setText(kestrune::video_format_description(format));
-            });
-
     toggle_proxy_fields();
     toggle_video_fields();
     connect(ui->check_audio_only, &QCheckBox::stateChanged, this,
@@ -99,7 +93,8 @@ void SettingsDialog::toggle_video_fields() {
     ui->pref_vid_quality_dropdown->setEnabled(!audio_only);
     ui->pref_aud_format_dropdown->setEnabled(audio_only);
     ui->pref_aud_quality_dropdown->setEnabled(audio_only);
-    ui->video_format_description->setEnabled(!audio_only);
+    if (video_format_description)
+        video_format_description->setEnabled(!audio_only);
 }
 
 void SettingsDialog::toggle_proxy_fields(int index) {
@@ -130,8 +125,6 @@ void SettingsDialog::populate_ui_from_settings() {
                       : default_directory);
 
     select_stored_text(ui->pref_vid_format_dropdown, record, "preferred_video_format");
-    ui->video_format_description->setText(
-        kestrune::video_format_description(ui->pref_vid_format_dropdown->currentText()));
     select_stored_text(ui->pref_aud_format_dropdown, record, "preferred_audio_format");
     select_stored_text(ui->pref_vid_quality_dropdown, record, "preferred_video_quality");
     select_stored_text(ui->pref_aud_quality_dropdown, record, "preferred_audio_quality");
@@ -154,13 +147,6 @@ QString SettingsDialog::refusal(QWidget **field) const {
         *field = ui->save_downloads_edit;
         return u"Save downloads to: the folder \""_s + directory +
                u"\" cannot be created or written to. Choose another folder."_s;
-    }
-    const QString rate = ui->rate_limit->text().trimmed();
-    if (library_ && !rate.isEmpty() && !kestrune::rate_from_text(rate)) {
-        *field = ui->rate_limit;
-        return tr("Speed limit: \"%1\" is not a speed; enter one such as 500K or 4.2M, or leave "
-                  "the field empty for no limit.")
-            .arg(rate);
     }
     if (ui->proxy_server_type->currentText() == u"None")
         return {};
@@ -196,19 +182,11 @@ void SettingsDialog::save_settings() {
         CustomDialog message(u"Settings error"_s, why);
         message.exec();
         // Back to the field at fault, its text selected for retyping.
-        for (int tab = 0; tab < ui->tabs->count(); ++tab) {
-            if (ui->tabs->widget(tab)->isAncestorOf(field))
-                ui->tabs->setCurrentIndex(tab);
-        }
         field->setFocus(Qt::OtherFocusReason);
         if (auto *edit = qobject_cast<QLineEdit *>(field))
             edit->selectAll();
         return;
     }
-
-    // The extras live in the library, whatever becomes of the file.
-    if (library_)
-        kestrune::store_output_extras(*library_, extras_from_form());
 
     SettingsRecord record = SettingsRecord::object();
     record["download_directory"] = ui->save_downloads_edit->text().toStdString();
@@ -235,4 +213,32 @@ void SettingsDialog::save_settings() {
         return;
     }
     Q_EMIT settingsSaved();
+}
+
+void SettingsDialog::show_extras(kestrune::LibraryStore *library,
+                                 const std::optional<QDate> &engine_release) {
+    // Added to the form only here, beside its fixed layout: the extras are
+    // the library's, and a dialog without one has none to show.
+    video_format_description = new QLabel(this);
+    video_format_description->setObjectName(u"video_format_description"_s);
+    video_format_description->setWordWrap(true);
+    video_format_description->setGeometry(20, 156, 400, 30);
+    const auto describe = [this](const QString &format) {
+        video_format_description->setText(kestrune::video_format_description(format));
+    };
+    describe(ui->pref_vid_format_dropdown->currentText());
+    connect(ui->pref_vid_format_dropdown, &QComboBox::currentTextChanged, this, describe);
+    toggle_video_fields();
+    video_format_description->show();
+
+    auto *extras = new QPushButton(tr("Extras…"), this);
+    extras->setObjectName(u"extras_button"_s);
+    extras->setToolTip(tr("Subtitles, metadata, thumbnail, chapters, SponsorBlock, file date and "
+                          "speed limit"));
+    extras->setGeometry(20, 480, 100, 22);
+    extras->show();
+    connect(extras, &QPushButton::clicked, this, [this, library, engine_release] {
+        ExtrasDialog dialog(*library, engine_release, this);
+        dialog.exec();
+    });
 }

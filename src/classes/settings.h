@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/output_extras.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QFileDialog>
@@ -10,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class SettingsManager;
 class Ui_Settings;
 
@@ -50,21 +49,13 @@ public:
     // empty text when it can. The field goes into *field.
     QString refusal(QWidget **field) const;
 
-    // Shows the Extras tab with the extras kept in `library`, which Save
-    // writes back there; what the engine released on that date cannot do
-    // (an unknown date counts as the oldest supported release) is greyed
-    // out with the reason. Without it the tab is not shown.
+    // Adds the "Extras…" button, which opens the Extras dialog on the
+    // extras kept in `library` (see ExtrasDialog), and a line under the
+    // video format saying what that format gives.
     void show_extras(kestrune::LibraryStore *library, const std::optional<QDate> &engine_release);
-    // The extras as the Extras tab shows them.
-    kestrune::OutputExtras extras_from_form() const;
 
     SettingsManager *settings_manager = nullptr;
     std::unique_ptr<Ui_Settings> ui;
-
-private:
-    void fill_extras(const kestrune::OutputExtras &extras);
-    void toggle_extras_fields();
-
-    kestrune::LibraryStore *library_ = nullptr;
-    std::optional<QDate> engine_release_;
+    // Null until show_extras().
+    QLabel *video_format_description = nullptr;
 };

@@ -458,7 +458,12 @@ DownloadOutcome MediaEngine::honour_audio_bitrate(WrittenFiles written) {
     }
     // "192K"; "0" is the encoder's best variable bitrate, which has no
     // number to hold the file to.
-    const int chosen = extract->preferredquality.chopped(1).toInt();
+    const QString &quality = extract->preferredquality;
+    const int chosen = quality.endsWith(u'K') ? quality.chopped(1).toInt() : 0;
+    if (chosen <= 0) {
+        done.written = std::move(written);
+        return done;
+    }
     const QString file =
         directory_of(split_stem(options_.output_stem)).filePath(written.files.constFirst());
 

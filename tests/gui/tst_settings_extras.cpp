@@ -1,8 +1,9 @@
-// The Extras tab of the Settings dialog: what it saves goes into the
+// The Extras dialog, reached from Settings: what it stores goes into the
 // library, never into the settings file, and reaches the next download's
 // engine arguments; what the engine in use cannot do is greyed out, saying
 // why.
 
+#include "classes/extras_dialog.h"
 #include "classes/extras_setting.h"
 #include "classes/mainwindow.h"
 #include "classes/settings.h"
@@ -10,6 +11,7 @@
 #include "fakes/fake_ytdlp.h"
 #include "support/table_cells.h"
 #include "support/temporary_home.h"
+#include "ui_extras.h"
 #include "ui_form.h"
 #include "ui_settings.h"
 
@@ -17,11 +19,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,24 +71,36 @@ private Q_SLOTS:
         settings.set_settings({{"download_directory", downloads.path().toStdString()}});
 
         MainWindow window;
-        on_next_modal<SettingsDialog>([](SettingsDialog *dialog) {
-            Ui_Settings &ui = *dialog->ui;
-            QCOMPARE(ui.tabs->indexOf(ui.extras_tab), 1);
-            ui.tabs->setCurrentWidget(ui.extras_tab);
-            QVERIFY(!ui.subtitle_languages->isEnabled());
-            ui.subtitles_mode->setCurrentIndex(int(OutputExtras::Subtitles::Embedded));
-            QVERIFY(ui.subtitle_languages->isEnabled());
-            QTest::keyClicks(ui.subtitle_languages, u"en, de"_s);
-            ui.embed_thumbnail->click();
-            ui.keep_chapters->click();
-            ui.split_chapters->click();
-            ui.sponsorblock_mode->setCurrentIndex(int(OutputExtras::SponsorBlock::Remove));
-            dialog->findChild<QCheckBox *>(u"sponsorblock_selfpromo"_s)->click();
-            QTest::keyClicks(ui.rate_limit, u"500K"_s);
-            ui.save_button->click();
-            ui.close_button->click();
+        // Read in the dialogs, checked once they are closed: a failed check
+        // inside one would leave it open.
+        QString format_line;
+        bool languages_follow_subtitles = false;
+        on_next_modal<SettingsDialog>([&](SettingsDialog *settings_dialog) {
+            on_next_modal<ExtrasDialog>([&, settings_dialog](ExtrasDialog *dialog) {
+                Ui_Extras &ui = *dialog->ui;
+                languages_follow_subtitles = !ui.subtitle_languages->isEnabled();
+                ui.subtitles_mode->setCurrentIndex(int(OutputExtras::Subtitles::Embedded));
+                languages_follow_subtitles &= ui.subtitle_languages->isEnabled();
+                QTest::keyClicks(ui.subtitle_languages, u"en, de"_s);
+                ui.embed_thumbnail->click();
+                ui.keep_chapters->click();
+                ui.split_chapters->click();
+                ui.sponsorblock_mode->setCurrentIndex(int(OutputExtras::SponsorBlock::Remove));
+                dialog->findChild<QCheckBox *>(u"sponsorblock_selfpromo"_s)->click();
+                QTest::keyClicks(ui.rate_limit, u"500K"_s);
+                ui.button_box->button(QDialogButtonBox::Ok)->click();
+                settings_dialog->ui->save_button->click();
+                settings_dialog->ui->close_button->click();
+            });
+            settings_dialog->ui->pref_vid_format_dropdown->setCurrentText(u"avi"_s);
+            format_line =
+                settings_dialog->findChild<QLabel *>(u"video_format_description"_s)->text();
+            settings_dialog->findChild<QPushButton *>(u"extras_button"_s)->click();
         });
         window.ui->actionSettings->trigger();
+        // What the chosen format gives is said under it.
+        QVERIFY2(format_line.startsWith(u"AVI: re-encoded"_s), qPrintable(format_line));
+        QVERIFY(languages_follow_subtitles);
 
         OutputExtras expected;
         expected.subtitles = OutputExtras::Subtitles::Embedded;
@@ -99,8 +113,8 @@ private Q_SLOTS:
         QCOMPARE(kestrune::stored_output_extras(*window.library), expected);
         const QByteArray settings_file = read_all(settings.config_file_path());
         QVERIFY(settings_file.contains("download_directory"));
-        QVERIFY(!settings_file.contains("extras"));
-        QVERIFY(!settings_file.contains("sponsor"));
+        for (const char *extra : {"output_extras", "sponsor", "subtitle", "chapter"})
+            QVERIFY2(!settings_file.contains(extra), extra);
 
         window.reinit_model();
         window.show_videos({{u"Clip"_s, u"a1"_s}});
@@ -137,8 +151,7 @@ private Q_SLOTS:
         extras.sponsorblock_categories = {u"hook"_s};
         kestrune::store_output_extras(library, extras);
 
-        SettingsDialog dialog;
-        dialog.show_extras(&library, release);
+        ExtrasDialog dialog(library, release);
         const auto *box = dialog.findChild<QCheckBox *>(u"sponsorblock_hook"_s);
         QVERIFY(box);
         QCOMPARE(box->isEnabled(), hook);
@@ -152,8 +165,7 @@ private Q_SLOTS:
     void a_speed_limit_that_is_no_speed_is_refused() {
         QTemporaryDir dir;
         kestrune::LibraryStore library(dir.filePath(u"library.sqlite"_s));
-        SettingsDialog dialog;
-        dialog.show_extras(&library, std::nullopt);
+        ExtrasDialog dialog(library, std::nullopt);
         dialog.ui->rate_limit->setText(u"fast"_s);
         QWidget *field = nullptr;
         QVERIFY(dialog.refusal(&field).contains(u"\"fast\""_s));

@@ -129,8 +129,9 @@ private Q_SLOTS:
         QVERIFY(write_file(stem + u".en.srt"_s, "the user's own"));
         QJsonArray steps;
         for (const QString &ext : {u"en.srt"_s, u"mp4"_s, u"de.srt"_s}) {
-            steps.append(QJsonObject{
-                {u"write"_s, u"{output}"_s}, {u"text"_s, u"downloaded "_s + ext}, {u"ext"_s, ext}});
+            steps.append(QJsonObject{{u"write"_s, u"{output}"_s},
+                                     {u"text"_s, QString(u"downloaded "_s + ext)},
+                                     {u"ext"_s, ext}});
         }
         fake->set_scenario({{u"default"_s, QJsonObject{{u"steps"_s, steps}}}});
 

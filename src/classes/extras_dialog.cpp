@@ -1,13 +1,13 @@
-// The Extras tab of the Settings dialog: the form of kestrune::OutputExtras.
-// What the choices mean and what the engine takes is decided in
-// platform/output_extras; this only shows it.
+#include "classes/extras_dialog.h"
 
+#include "classes/dialogs.h"
 #include "classes/extras_setting.h"
-#include "classes/settings.h"
-#include "ui_settings.h"
+#include "ui_extras.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QPushButton>
 
 #include <initializer_list>
 #include <utility>
@@ -24,33 +24,36 @@ constexpr int CATEGORY_COLUMNS = 4;
 // plainer one.
 QString category_text(const QString &category) {
     static const std::pair<QStringView, const char *> TEXTS[] = {
-        {u"sponsor", QT_TRANSLATE_NOOP("SettingsDialog", "Sponsor")},
-        {u"intro", QT_TRANSLATE_NOOP("SettingsDialog", "Intro")},
-        {u"outro", QT_TRANSLATE_NOOP("SettingsDialog", "Outro")},
-        {u"selfpromo", QT_TRANSLATE_NOOP("SettingsDialog", "Self-promotion")},
-        {u"preview", QT_TRANSLATE_NOOP("SettingsDialog", "Preview")},
-        {u"filler", QT_TRANSLATE_NOOP("SettingsDialog", "Filler")},
-        {u"interaction", QT_TRANSLATE_NOOP("SettingsDialog", "Interaction reminder")},
-        {u"music_offtopic", QT_TRANSLATE_NOOP("SettingsDialog", "Non-music part")},
-        {u"hook", QT_TRANSLATE_NOOP("SettingsDialog", "Hook")},
-        {u"poi_highlight", QT_TRANSLATE_NOOP("SettingsDialog", "Highlight")},
-        {u"chapter", QT_TRANSLATE_NOOP("SettingsDialog", "Chapter")},
+        {u"sponsor", QT_TRANSLATE_NOOP("ExtrasDialog", "Sponsor")},
+        {u"intro", QT_TRANSLATE_NOOP("ExtrasDialog", "Intro")},
+        {u"outro", QT_TRANSLATE_NOOP("ExtrasDialog", "Outro")},
+        {u"selfpromo", QT_TRANSLATE_NOOP("ExtrasDialog", "Self-promotion")},
+        {u"preview", QT_TRANSLATE_NOOP("ExtrasDialog", "Preview")},
+        {u"filler", QT_TRANSLATE_NOOP("ExtrasDialog", "Filler")},
+        {u"interaction", QT_TRANSLATE_NOOP("ExtrasDialog", "Interaction reminder")},
+        {u"music_offtopic", QT_TRANSLATE_NOOP("ExtrasDialog", "Non-music part")},
+        {u"hook", QT_TRANSLATE_NOOP("ExtrasDialog", "Hook")},
+        {u"poi_highlight", QT_TRANSLATE_NOOP("ExtrasDialog", "Highlight")},
+        {u"chapter", QT_TRANSLATE_NOOP("ExtrasDialog", "Chapter")},
     };
     for (const auto &[name, text] : TEXTS) {
         if (name == category)
-            return SettingsDialog::tr(text);
+            return ExtrasDialog::tr(text);
     }
     return category;
 }
 
 } // namespace
 
-void SettingsDialog::show_extras(kestrune::LibraryStore *library,
-                                 const std::optional<QDate> &engine_release) {
-    library_ = library;
-    engine_release_ = engine_release;
-    if (ui->tabs->indexOf(ui->extras_tab) < 0)
-        ui->tabs->addTab(ui->extras_tab, tr("Extras"));
+ExtrasDialog::ExtrasDialog(kestrune::LibraryStore &library,
+                           const std::optional<QDate> &engine_release, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui_Extras>())
+    , library_(library)
+    , engine_release_(engine_release) {
+    ui->setupUi(this);
+    connect(ui->button_box, &QDialogButtonBox::accepted, this, &ExtrasDialog::accept);
+    connect(ui->button_box, &QDialogButtonBox::rejected, this, &ExtrasDialog::reject);
 
     // What the engine cannot do stays visible, greyed, saying why.
     const auto limit = [this](ExtraOption option, QWidget *control, QLabel *note) {
@@ -87,14 +90,39 @@ void SettingsDialog::show_extras(kestrune::LibraryStore *library,
     }
 
     connect(ui->subtitles_mode, &QComboBox::currentIndexChanged, this,
-            &SettingsDialog::toggle_extras_fields);
-    connect(ui->keep_chapters, &QCheckBox::toggled, this, &SettingsDialog::toggle_extras_fields);
+            &ExtrasDialog::toggle_fields);
+    connect(ui->keep_chapters, &QCheckBox::toggled, this, &ExtrasDialog::toggle_fields);
     connect(ui->sponsorblock_mode, &QComboBox::currentIndexChanged, this,
-            &SettingsDialog::toggle_extras_fields);
-    fill_extras(library ? kestrune::stored_output_extras(*library) : OutputExtras{});
+            &ExtrasDialog::toggle_fields);
+    fill(kestrune::stored_output_extras(library_));
 }
 
-void SettingsDialog::fill_extras(const OutputExtras &extras) {
+ExtrasDialog::~ExtrasDialog() = default;
+
+QString ExtrasDialog::refusal(QWidget **field) const {
+    const QString rate = ui->rate_limit->text().trimmed();
+    if (!rate.isEmpty() && !kestrune::rate_from_text(rate)) {
+        *field = ui->rate_limit;
+        return tr("Speed limit: \"%1\" is not a speed; enter one such as 500K or 4.2M, or leave "
+                  "the field empty for no limit.")
+            .arg(rate);
+    }
+    return {};
+}
+
+void ExtrasDialog::accept() {
+    QWidget *field = nullptr;
+    if (const QString why = refusal(&field); !why.isEmpty()) {
+        CustomDialog message(tr("Extras error"), why);
+        message.exec();
+        field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    kestrune::store_output_extras(library_, extras_from_form());
+    QDialog::accept();
+}
+
+void ExtrasDialog::fill(const OutputExtras &extras) {
     ui->subtitles_mode->setCurrentIndex(int(extras.subtitles));
     ui->subtitle_languages->setText(extras.subtitle_languages.join(u", "_s));
     ui->automatic_captions->setChecked(extras.automatic_captions);
@@ -112,10 +140,10 @@ void SettingsDialog::fill_extras(const OutputExtras &extras) {
     ui->file_date->setCurrentIndex(int(extras.file_date));
     ui->rate_limit->setText(extras.rate_limit > 0 ? kestrune::rate_text(extras.rate_limit)
                                                   : QString());
-    toggle_extras_fields();
+    toggle_fields();
 }
 
-void SettingsDialog::toggle_extras_fields() {
+void ExtrasDialog::toggle_fields() {
     const auto usable = [](QWidget *control, bool wanted) {
         control->setEnabled(wanted && !control->property("unsupported").toBool());
     };
@@ -135,7 +163,7 @@ void SettingsDialog::toggle_extras_fields() {
         usable(box, sponsorblock);
 }
 
-OutputExtras SettingsDialog::extras_from_form() const {
+OutputExtras ExtrasDialog::extras_from_form() const {
     // The details of a choice that is off are left out, so that a form with
     // everything off is the default, which changes nothing for the engine.
     OutputExtras extras;
