@@ -142,12 +142,13 @@ void DownloadManager::tick() {
 }
 
 QList<DownloadKey> DownloadManager::enqueue(const QList<DownloadRequest> &requests,
-                                            std::shared_ptr<const SettingsRecord> settings) {
+                                            std::shared_ptr<const SettingsRecord> settings,
+                                            const OutputExtras &extras) {
     QList<DownloadKey> queued;
     queued.reserve(requests.size());
     queue_.reserve(requests.size());
     for (const DownloadRequest &request : requests) {
-        if (queue_.enqueue(request.key, request.title, settings))
+        if (queue_.enqueue(request.key, request.title, settings, extras))
             queued.append(request.key);
     }
     if (queued.isEmpty())
@@ -159,10 +160,11 @@ QList<DownloadKey> DownloadManager::enqueue(const QList<DownloadRequest> &reques
 }
 
 void DownloadManager::restore(const QList<DownloadRequest> &requests,
-                              const QList<std::shared_ptr<const SettingsRecord>> &settings) {
+                              const QList<std::shared_ptr<const SettingsRecord>> &settings,
+                              const OutputExtras &extras) {
     bool any = false;
     for (qsizetype i = 0; i < requests.size(); ++i)
-        any |= queue_.restore(requests.at(i).key, requests.at(i).title, settings.value(i));
+        any |= queue_.restore(requests.at(i).key, requests.at(i).title, settings.value(i), extras);
     if (!any)
         return;
     Q_EMIT orderChanged();
@@ -285,10 +287,13 @@ void DownloadManager::start_waiting() {
         auto worker =
             std::make_unique<DownloadThread>(key.link, job->title, key.stem, job->settings);
         worker->cookies = cookies_;
+        worker->extras = job->extras;
         connect(worker.get(), &DownloadThread::downloadProgressSignal, this,
                 [this, key](const ProgressReport &report) { on_progress(key, report); });
         connect(worker.get(), &DownloadThread::downloadCompleteSignal, this,
-                [this, key] { on_ended(key, DownloadState::Complete, {}); });
+                [this, key](const QString &written) {
+                    on_ended(key, DownloadState::Complete, written);
+                });
         connect(worker.get(), &DownloadThread::downloadFailedSignal, this,
                 [this, key](const QString &reason, int retry_class) {
                     on_failed(key, reason, retry_class);
@@ -362,7 +367,7 @@ void DownloadManager::on_ended(const DownloadKey &key, DownloadState ending,
     if (ending == DownloadState::Complete) {
         attempts_.remove(key);
         finished_since_resume_ = true;
-        queue_.set_file(key, finished_file(key.stem));
+        queue_.set_file(key, finished_file(key.stem), detail);
         record_download(key);
     }
     changed(key);

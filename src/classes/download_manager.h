@@ -36,15 +36,17 @@ public:
     // Stops every engine run and waits for the workers.
     ~DownloadManager() override;
 
-    // Queues the videos, in the order given, with the settings of the press,
-    // and starts as many as may run. Returns those that were queued: a video
-    // already queued, running or done is not queued again.
+    // Queues the videos, in the order given, with the settings and extras of
+    // the press, and starts as many as may run. Returns those that were
+    // queued: a video already queued, running or done is not queued again.
     QList<DownloadKey> enqueue(const QList<DownloadRequest> &requests,
-                               std::shared_ptr<const SettingsRecord> settings);
+                               std::shared_ptr<const SettingsRecord> settings,
+                               const OutputExtras &extras = {});
     // Downloads an earlier run left unfinished, paused: nothing starts until
     // the user resumes them.
     void restore(const QList<DownloadRequest> &requests,
-                 const QList<std::shared_ptr<const SettingsRecord>> &settings);
+                 const QList<std::shared_ptr<const SettingsRecord>> &settings,
+                 const OutputExtras &extras = {});
 
     void cancel(const QList<DownloadKey> &keys);
     void retry(const QList<DownloadKey> &keys);
@@ -125,6 +127,8 @@ private:
     void changed(const DownloadKey &key);
     void start_waiting();
     void on_progress(const DownloadKey &key, const ProgressReport &report);
+    // `detail` says why a failed download failed, or what a complete one
+    // wrote.
     void on_ended(const DownloadKey &key, DownloadState ending, const QString &detail);
     void record_download(const DownloadKey &key);
     void on_failed(const DownloadKey &key, const QString &reason, int retry_class);

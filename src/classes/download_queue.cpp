@@ -94,7 +94,8 @@ void DownloadQueue::start_batch_if_idle() {
 }
 
 bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
-                            std::shared_ptr<const SettingsRecord> settings) {
+                            std::shared_ptr<const SettingsRecord> settings,
+                            const OutputExtras &extras) {
     const auto found = jobs_.constFind(key);
     const bool known = found != jobs_.cend();
     if (known && found->state != DownloadState::Failed && found->state != DownloadState::Cancelled)
@@ -109,11 +110,13 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     job.key = key;
     job.title = title;
     job.settings = std::move(settings);
+    job.extras = extras;
     job.state = DownloadState::Queued;
     job.percent = 0;
     job.progress.clear();
     job.detail.clear();
     job.file.clear();
+    job.written.clear();
     job.note.clear();
     job.name_taken = false;
     job.ticket = next_ticket_++;
@@ -130,13 +133,15 @@ void DownloadQueue::reserve(qsizetype more) {
 }
 
 bool DownloadQueue::restore(const DownloadKey &key, const QString &title,
-                            std::shared_ptr<const SettingsRecord> settings) {
+                            std::shared_ptr<const SettingsRecord> settings,
+                            const OutputExtras &extras) {
     if (jobs_.contains(key))
         return false;
     DownloadJob &job = jobs_[key];
     job.key = key;
     job.title = title;
     job.settings = std::move(settings);
+    job.extras = extras;
     job.state = DownloadState::Paused;
     job.batch = batch_;
     count(job, +1);
@@ -220,9 +225,11 @@ void DownloadQueue::set_note(const DownloadKey &key, const QString &note) {
         job->note = note;
 }
 
-void DownloadQueue::set_file(const DownloadKey &key, const QString &file) {
-    if (const auto job = jobs_.find(key); job != jobs_.end())
+void DownloadQueue::set_file(const DownloadKey &key, const QString &file, const QString &written) {
+    if (const auto job = jobs_.find(key); job != jobs_.end()) {
         job->file = file;
+        job->written = written;
+    }
 }
 
 DownloadQueue::CancelResult DownloadQueue::cancel(const DownloadKey &key) {
@@ -266,7 +273,8 @@ bool DownloadQueue::retry(const DownloadKey &key) {
     // Copied first: enqueue() rewrites the job in place.
     const QString title = found->title;
     const std::shared_ptr<const SettingsRecord> settings = found->settings;
-    return enqueue(key, title, settings);
+    const OutputExtras extras = found->extras;
+    return enqueue(key, title, settings, extras);
 }
 
 DownloadQueue::PauseResult DownloadQueue::pause(const DownloadKey &key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classes/settings_text.h"
+#include "platform/output_extras.h"
 
 #include <QHash>
 #include <QList>
@@ -42,14 +43,19 @@ struct DownloadJob {
     // The settings record current at the press; shared by every job of one
     // press, since thousands may wait.
     std::shared_ptr<const SettingsRecord> settings;
+    // The extras (subtitles, chapters, ...) current at the press; they live
+    // in the library, not in the settings record.
+    OutputExtras extras;
     DownloadState state = DownloadState::Queued;
     // While running: the latest share done (0 to 100) and its text.
     double percent = 0;
     QString progress;
     // While running the engine's speed and time left; once failed, why.
     QString detail;
-    // Once complete, the file it wrote.
+    // Once complete, the file it wrote, and what it wrote in all (see
+    // finished_tool_tip).
     QString file;
+    QString written;
     // While it waits for something other than a free place (the site's
     // limit, a retry), what the row says instead of "Queued" or "Paused".
     QString note;
@@ -96,7 +102,7 @@ public:
     // or complete is left as it is (false); a failed or cancelled one queues
     // again.
     bool enqueue(const DownloadKey &key, const QString &title,
-                 std::shared_ptr<const SettingsRecord> settings);
+                 std::shared_ptr<const SettingsRecord> settings, const OutputExtras &extras = {});
     // Room for this many more downloads, so that a press of thousands does
     // not grow the tables step by step.
     void reserve(qsizetype more);
@@ -113,7 +119,7 @@ public:
     // Adds a download that an earlier run left unfinished, paused, at the end
     // of the line; false when the queue holds it already.
     bool restore(const DownloadKey &key, const QString &title,
-                 std::shared_ptr<const SettingsRecord> settings);
+                 std::shared_ptr<const SettingsRecord> settings, const OutputExtras &extras = {});
 
     // A running download's progress; ignored for any other.
     void report_progress(const DownloadKey &key, double percent, const QString &text,
@@ -121,8 +127,8 @@ public:
     // How a running download ended: Complete, Failed (detail says why),
     // Paused or Cancelled. Ignored for a download that is not running.
     void finish(const DownloadKey &key, DownloadState ending, const QString &detail = {});
-    // Notes the file a complete download wrote.
-    void set_file(const DownloadKey &key, const QString &file);
+    // Notes the file a complete download wrote, and what it wrote in all.
+    void set_file(const DownloadKey &key, const QString &file, const QString &written = {});
     void set_name_taken(const DownloadKey &key);
     // A failed download whose files were named after all (under another
     // name) counts as complete, with that file.

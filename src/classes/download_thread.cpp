@@ -66,6 +66,7 @@ void DownloadThread::work() {
     try {
         kestrune::EngineRunOptions options = kestrune::engine_options(user_settings, stem);
         options.cookies = cookies;
+        options.extras = extras;
         options.progress_hooks.push_back(
             [this](const kestrune::ProgressRecord &record) { dl_hook(record); });
 
@@ -76,7 +77,7 @@ void DownloadThread::work() {
             // The engine's word is not enough: a row counts as downloaded only
             // when its file is there, so a success without one is a failure.
             if (is_download_complete(stem))
-                Q_EMIT downloadCompleteSignal();
+                Q_EMIT downloadCompleteSignal(kestrune::finished_tool_tip(outcome.written));
             else
                 fail(
                     tr("yt-dlp reported success, but no finished file is in the download folder."));

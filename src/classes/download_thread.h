@@ -43,10 +43,15 @@ public:
     const SettingsRecord user_settings;
     // Where the engine finds the user's cookies; set before the start.
     kestrune::CookieSource cookies;
+    // Subtitles, chapters and the rest; set before the start.
+    kestrune::OutputExtras extras;
 
 Q_SIGNALS:
     void downloadProgressSignal(const ProgressReport &report);
-    void downloadCompleteSignal();
+    // The download's file is there; `written` lists what was written, one
+    // item per line, for the finished row's tool tip (see
+    // kestrune::finished_tool_tip).
+    void downloadCompleteSignal(const QString &written);
     // A download that did not complete, with the reason in words for the
     // user. Not emitted when the download was stopped.
     // The retry class (kestrune::RetryClass) says whether trying again may

@@ -78,9 +78,18 @@ void choose_video(EngineRunOptions &options, const std::optional<QString> &conta
                         u"bv+ba"_s,
                         u"b"_s};
         options.recode_video = ext;
+    } else if (ext == u"avi") {
+        // AVI is chosen for players that know nothing newer: every result is
+        // re-encoded into MPEG-4 Part 2 (Xvid) video with MP3 sound, which is
+        // what the engine's conversion into AVI writes. A pair is first
+        // copied into Matroska, which holds whatever the site sends, so that
+        // a pair and a single file end the same way.
+        alternatives = {u"bv"_s + cap + u"+ba"_s, u"b"_s + cap, u"bv+ba"_s, u"b"_s};
+        options.merge_output_format = u"mkv"_s;
+        options.recode_video = ext;
     } else {
-        // AVI, MOV, FLV and 3GP take H.264 with AAC as a plain copy, which is
-        // what the pairs are chosen for; a single file in another form is
+        // MOV, FLV and 3GP take H.264 with AAC as a plain copy, which is what
+        // the pairs are chosen for; a single file in another form is
         // re-encoded. The engine cannot write 3GP: it leaves MP4, which is
         // copied into 3GP afterwards.
         alternatives = {u"b"_s + cap + u"[ext="_s + ext + u']',
@@ -171,8 +180,32 @@ std::optional<QString> proxy_address(const SettingsRecord &record) {
     return type + u"://"_s + server + u':' + port;
 }
 
-bool needs_ffmpeg(const SettingsRecord &record) {
-    return record_flag(record, "audio_only") || video_format_value(record).has_value();
+bool needs_ffmpeg(const SettingsRecord &record, OutputExtras extras) {
+    if (record_flag(record, "audio_only") || video_format_value(record).has_value())
+        return true;
+    // Everything but the file date and the speed limit is FFmpeg's work.
+    extras.file_date = {};
+    extras.rate_limit = 0;
+    return extras != OutputExtras{};
+}
+
+QString video_format_description(const QString &format) {
+    const SettingValue *entry = find_setting_value(u"preferred_video_format"_s, format);
+    const QString ext = entry && entry->engine ? *entry->engine : QString();
+    if (ext.isEmpty())
+        return u"The site's own format, as it is sent: nothing is converted."_s;
+    if (ext == u"mp4")
+        return u"MP4: the site's streams copied as they are; plays almost everywhere."_s;
+    if (ext == u"mkv")
+        return u"Matroska: every stream copied as it is, whatever its codec."_s;
+    if (ext == u"webm")
+        return u"WebM: VP9 or AV1 with Opus copied as they are; other streams are re-encoded."_s;
+    if (ext == u"avi")
+        return u"AVI: re-encoded to MPEG-4 Part 2 (Xvid) video with MP3 sound, for older "
+               u"players; slower, and larger files."_s;
+    if (ext == u"3gp")
+        return u"3GP: H.264 with AAC copied for phones; other streams are re-encoded."_s;
+    return ext.toUpper() + u": H.264 with AAC copied as they are; other streams are re-encoded."_s;
 }
 
 EngineRunOptions engine_options(const SettingsRecord &record, const QString &output_stem) {

@@ -31,11 +31,17 @@ std::optional<QString> proxy_address(const SettingsRecord &record);
 
 // Whether downloads with these settings need FFmpeg: to extract the audio,
 // and to join, copy or convert video into a chosen container. Only "Any"
-// video leaves the engine free to take a single file as it is.
-bool needs_ffmpeg(const SettingsRecord &record);
+// video leaves the engine free to take a single file as it is, unless an
+// extra (subtitles, metadata, thumbnail, chapters, SponsorBlock) is chosen.
+bool needs_ffmpeg(const SettingsRecord &record, OutputExtras extras = {});
+
+// One line for the Settings dialog saying what the user gets with a video
+// format choice (display text or engine value, as above).
+QString video_format_description(const QString &format);
 
 // The engine options of one download under the given target path stem: the
 // format selection and conversions that make the file match the settings.
+// The extras are the caller's to add: they are no part of the settings.
 // The progress hooks are left to the caller.
 EngineRunOptions engine_options(const SettingsRecord &record, const QString &output_stem);
 

@@ -242,6 +242,9 @@ public:
 
 private:
     std::optional<kestrune::ToolNotice> tool_notice;
+    // The release of the yt-dlp the tool check found; unknown until it has
+    // answered.
+    std::optional<QDate> engine_release;
 
 public:
     std::unique_ptr<Ui_MainWindow> ui;

@@ -5,6 +5,7 @@
 #include "classes/mainwindow.h"
 
 #include "classes/engine_options.h"
+#include "classes/extras_setting.h"
 #include "classes/file_actions.h"
 #include "classes/naming.h"
 #include "classes/settings_manager.h"
@@ -30,7 +31,9 @@ void MainWindow::dl_vids() {
     const QList<kestrune::DownloadRequest> requests = model->ticked_requests();
     if (requests.isEmpty())
         return;
-    if (download_manager->enqueue(requests, std::make_shared<const SettingsRecord>(record))
+    if (download_manager
+            ->enqueue(requests, std::make_shared<const SettingsRecord>(record),
+                      kestrune::stored_output_extras(*library))
             .isEmpty())
         return;
     // The rows show their own failures; this says once why they all fail.
@@ -116,7 +119,8 @@ void MainWindow::download_selected_again() {
     download_manager->retry(known);
     if (!fresh.isEmpty())
         download_manager->enqueue(
-            fresh, std::make_shared<const SettingsRecord>(settings_manager->settings()));
+            fresh, std::make_shared<const SettingsRecord>(settings_manager->settings()),
+            kestrune::stored_output_extras(*library));
 }
 
 void MainWindow::pause_selected_downloads() {

@@ -6,6 +6,7 @@
 #include "classes/cookie_settings.h"
 #include "classes/cookies_dialog.h"
 #include "classes/downloads_view.h"
+#include "classes/extras_setting.h"
 #include "classes/library_store.h"
 #include "classes/notice_bar.h"
 #include "classes/sources_view.h"
@@ -168,7 +169,9 @@ void MainWindow::offer_unfinished() {
             requests.append({each.key, each.title});
             settings.append(each.settings);
         }
-        download_manager->restore(requests, settings);
+        // The extras are not kept with each download: a download resumed
+        // after a restart takes them as they are now.
+        download_manager->restore(requests, settings, kestrune::stored_output_extras(*library));
         QList<kestrune::DownloadKey> keys;
         for (const kestrune::DownloadRequest &request : std::as_const(requests))
             keys.append(request.key);

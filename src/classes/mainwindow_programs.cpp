@@ -4,6 +4,7 @@
 
 #include "classes/dialogs.h"
 #include "classes/engine_options.h"
+#include "classes/extras_setting.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
@@ -26,7 +27,8 @@ using namespace Qt::StringLiterals;
 bool MainWindow::tell_missing_programs(ProgramCheck check) {
     using kestrune::Program;
     const bool yt_dlp_found = !kestrune::locate_program(Program::YtDlp).isEmpty();
-    const bool ffmpeg_missing = kestrune::needs_ffmpeg(settings_manager->settings()) &&
+    const bool ffmpeg_missing = kestrune::needs_ffmpeg(settings_manager->settings(),
+                                                       kestrune::stored_output_extras(*library)) &&
                                 kestrune::locate_program(Program::FFmpeg).isEmpty();
 
     QStringList texts;
@@ -89,6 +91,7 @@ void MainWindow::start_tool_check() {
 
 void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
                                   const kestrune::ToolStatus &runtime) {
+    engine_release = yt_dlp.release_date;
     tool_notice = kestrune::tool_notice(yt_dlp, runtime);
     if (!tool_notice) {
         if (tool_notice_bar)

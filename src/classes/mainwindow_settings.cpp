@@ -18,6 +18,8 @@ void MainWindow::showSettingsDialog() {
     // A fresh dialog each time, so it always shows the store's current record;
     // without a parent it is a window of its own, modal for the whole program.
     SettingsDialog dialog;
+    if (library)
+        dialog.show_extras(library.get(), engine_release);
     // Quiet word that Save worked: the dialog stays open and shows nothing.
     connect(&dialog, &SettingsDialog::settingsSaved, this,
             [this] { statusBar()->showMessage(tr("Settings saved."), SETTINGS_SAVED_MS); });

@@ -2,6 +2,8 @@
 
 #include "classes/constants.h"
 #include "classes/dialogs.h"
+#include "classes/engine_options.h"
+#include "classes/extras_dialog.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
 #include "ui_settings.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryFile>
 
@@ -124,6 +127,8 @@ void SettingsDialog::toggle_video_fields() {
     ui->pref_vid_quality_dropdown->setEnabled(!audio_only);
     ui->pref_aud_format_dropdown->setEnabled(audio_only);
     ui->pref_aud_quality_dropdown->setEnabled(audio_only);
+    if (video_format_description)
+        video_format_description->setEnabled(!audio_only);
 }
 
 void SettingsDialog::toggle_proxy_fields(int index) {
@@ -243,4 +248,32 @@ void SettingsDialog::save_settings() {
         return;
     }
     Q_EMIT settingsSaved();
+}
+
+void SettingsDialog::show_extras(kestrune::LibraryStore *library,
+                                 const std::optional<QDate> &engine_release) {
+    // Added to the form only here, beside its fixed layout: the extras are
+    // the library's, and a dialog without one has none to show.
+    video_format_description = new QLabel(this);
+    video_format_description->setObjectName(u"video_format_description"_s);
+    video_format_description->setWordWrap(true);
+    video_format_description->setGeometry(20, 156, 400, 30);
+    const auto describe = [this](const QString &format) {
+        video_format_description->setText(kestrune::video_format_description(format));
+    };
+    describe(ui->pref_vid_format_dropdown->currentText());
+    connect(ui->pref_vid_format_dropdown, &QComboBox::currentTextChanged, this, describe);
+    toggle_video_fields();
+    video_format_description->show();
+
+    auto *extras = new QPushButton(tr("Extras…"), this);
+    extras->setObjectName(u"extras_button"_s);
+    extras->setToolTip(tr("Subtitles, metadata, thumbnail, chapters, SponsorBlock, file date and "
+                          "speed limit"));
+    extras->setGeometry(20, 480, 100, 22);
+    extras->show();
+    connect(extras, &QPushButton::clicked, this, [this, library, engine_release] {
+        ExtrasDialog dialog(*library, engine_release, this);
+        dialog.exec();
+    });
 }

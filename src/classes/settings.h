@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QFileDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QLabel;
 class SettingsManager;
 class Ui_Settings;
+
+namespace kestrune {
+class LibraryStore;
+}
 
 // The Settings dialog: shows the store's record as a form and, on Save,
 // replaces the record as a whole and writes the settings file. The widgets
@@ -42,6 +49,13 @@ public:
     // empty text when it can. The field goes into *field.
     QString refusal(QWidget **field) const;
 
+    // Adds the "Extras…" button, which opens the Extras dialog on the
+    // extras kept in `library` (see ExtrasDialog), and a line under the
+    // video format saying what that format gives.
+    void show_extras(kestrune::LibraryStore *library, const std::optional<QDate> &engine_release);
+
     SettingsManager *settings_manager = nullptr;
     std::unique_ptr<Ui_Settings> ui;
+    // Null until show_extras().
+    QLabel *video_format_description = nullptr;
 };

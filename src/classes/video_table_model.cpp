@@ -27,7 +27,7 @@ RowLook look_of(const kestrune::DownloadJob &job) {
                                        : job.progress,
                 job.detail};
     case DownloadState::Complete:
-        return {true, QCoreApplication::translate("VideoTableModel", "Complete"), {}};
+        return {true, QCoreApplication::translate("VideoTableModel", "Complete"), job.written};
     case DownloadState::Failed:
         return {false, QCoreApplication::translate("VideoTableModel", "Failed"), job.detail};
     case DownloadState::Cancelled:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/output_extras.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -65,6 +67,8 @@ struct EngineRunOptions {
     std::vector<PostProcessor> postprocessors;
     std::optional<QString> proxy;
     CookieSource cookies;
+    // Subtitles, metadata, chapters and the rest; all off by default.
+    OutputExtras extras;
 };
 
 } // namespace kestrune

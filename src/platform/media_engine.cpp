@@ -3,11 +3,16 @@
 #include "platform/download_failure_text.h"
 #include "platform/file_moves.h"
 #include "platform/program_locator.h"
+#include "platform/tool_inventory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -63,6 +68,12 @@ QStringList finished_entries(const QDir &folder, const QString &staging) {
     made.removeIf([&staging](const QString &entry) {
         return unfinished(entry) || entry == kept_note_name(staging);
     });
+    // The media file's ending is one extension; a subtitle's ("en.srt") or a
+    // chapter file's ("chapter-001.mp4") is longer. The media file goes
+    // first, so that it is named first and listed first.
+    std::stable_sort(made.begin(), made.end(), [](const QString &a, const QString &b) {
+        return a.count(u'.') < b.count(u'.');
+    });
     return made;
 }
 
@@ -86,13 +97,14 @@ QStringList kept_entries(const QDir &unfinished_folder, const QString &staging) 
     return entries;
 }
 
-// Moves the finished files `entries` of `from` to the real name with the
-// same ending, never over a file that is already there: the program did not
-// write it (the user may have saved something under that name while the
-// video downloaded). When a name is taken, that file and the ones not yet
-// moved go to (or stay in) the unfinished folder under their staging names,
-// listed in a note, so that nothing is lost and the next download of the
-// same name finds them.
+// Moves the finished files `entries` of `from` (the media file, then the
+// subtitles and chapter files beside it) to the real name with the same
+// ending, and lists the new names in the outcome's written files. Never
+// over a file that is already there: the program did not write it (the user
+// may have saved something under that name while the video downloaded).
+// When a name is taken, that file and the ones not yet moved go to (or stay
+// in) the unfinished folder under their staging names, listed in a note, so
+// that nothing is lost and the next download of the same name finds them.
 DownloadOutcome give_final_names(const StemParts &stem, const QString &staging, const QDir &from,
                                  const QStringList &entries) {
     using Kind = DownloadOutcome::Kind;
@@ -127,7 +139,10 @@ DownloadOutcome give_final_names(const StemParts &stem, const QString &staging, 
     }
     if (taken_at < 0) {
         QFile::remove(unfinished_folder.filePath(kept_note_name(staging)));
-        return {Kind::Succeeded, {}};
+        DownloadOutcome named{Kind::Succeeded, {}};
+        for (const QString &entry : entries)
+            named.written.files << stem.name + entry.sliced(staging.size());
+        return named;
     }
     DownloadOutcome taken =
         name_taken(target_of(entries[taken_at]), unfinished_folder.filePath(entries[taken_at]));
@@ -221,7 +236,8 @@ KeptBoth keep_both(const QString &output_stem,
     return {{}, u"Every numbered name of %1 is taken."_s.arg(stem.name)};
 }
 
-QStringList download_arguments(const EngineRunOptions &options, const QString &url) {
+QStringList download_arguments(const EngineRunOptions &options, const QString &url,
+                               const std::optional<QDate> &engine_release) {
     // One JSON record per line on standard output, whatever the terminal:
     // that is the only progress form parsed back.
     QStringList arguments{u"--newline"_s, u"--progress"_s, u"--progress-template"_s,
@@ -249,13 +265,95 @@ QStringList download_arguments(const EngineRunOptions &options, const QString &u
         if (!step.preferredquality.isEmpty())
             arguments << u"--audio-quality"_s << step.preferredquality;
     }
+    const QString staging = staging_name(split_stem(options.output_stem).name);
+    arguments << extras_arguments(options.extras, engine_release, staging);
     // "-" is standard input, read once at start-up as a configuration file.
     if (!private_options(options).isEmpty())
         arguments << u"--config-locations"_s << u"-"_s;
     // The template is the value of "-o" even when it begins with "-".
-    arguments << u"-o"_s << output_template(staging_name(split_stem(options.output_stem).name));
+    arguments << u"-o"_s << output_template(staging);
     arguments << u"--"_s << url;
     return arguments;
+}
+
+void note_engine_line(WrittenFiles &written, QByteArrayView line) {
+    const QString text = QString::fromUtf8(line);
+    if (text.startsWith(u"[EmbedSubtitle] Embedding subtitles in"_s)) {
+        written.subtitles_embedded = true;
+    } else if (text.startsWith(u"[Metadata] Adding metadata to"_s)) {
+        written.metadata_embedded = true;
+    } else if (text.startsWith(u"[EmbedThumbnail] "_s) &&
+               text.contains(u": Adding thumbnail to"_s)) {
+        written.thumbnail_embedded = true;
+    } else if (text.startsWith(u"[ModifyChapters] Removing chapters from"_s)) {
+        written.sponsor_segments_removed = written.sponsor_segments > 0;
+    } else if (text.startsWith(u"[SponsorBlock] Found "_s)) {
+        static const QRegularExpression found(u"^\\[SponsorBlock\\] Found (\\d+) segments"_s);
+        written.sponsor_segments = found.match(text).captured(1).toInt();
+    }
+}
+
+QString finished_tool_tip(const WrittenFiles &written) {
+    QStringList lines = written.files;
+    if (written.subtitles_embedded)
+        lines << u"subtitles embedded"_s;
+    if (written.metadata_embedded)
+        lines << u"metadata embedded"_s;
+    if (written.thumbnail_embedded)
+        lines << u"thumbnail embedded"_s;
+    if (written.sponsor_segments > 0) {
+        const QString segments = written.sponsor_segments == 1
+                                     ? u"1 sponsor segment"_s
+                                     : u"%1 sponsor segments"_s.arg(written.sponsor_segments);
+        lines << segments +
+                     (written.sponsor_segments_removed ? u" removed"_s : u" marked as chapters"_s);
+    }
+    lines << written.notes;
+    return lines.join(u'\n');
+}
+
+namespace {
+
+// ffprobe's codec name for the codec the user chose, where its encoder keeps
+// close to the chosen bitrate so that a stream far from it can only have
+// been copied. Empty for the rest: the lossless codecs, and Opus and Vorbis,
+// whose variable bitrate strays as far from the choice as a copy would.
+QString probed_codec_name(const QString &target_codec) {
+    if (target_codec == u"m4a" || target_codec == u"aac")
+        return u"aac"_s;
+    if (target_codec == u"mp3")
+        return target_codec;
+    return {};
+}
+
+} // namespace
+
+AudioBitrateStep audio_bitrate_step(const AudioStream &result, const QString &target_codec,
+                                    int chosen_kbps) {
+    const QString codec = probed_codec_name(target_codec);
+    if (codec.isEmpty() || result.codec != codec || chosen_kbps <= 0 || result.kbps <= 0)
+        return AudioBitrateStep::Keep;
+    // The encoder lands near the chosen bitrate; a stream a quarter away
+    // from it was copied.
+    if (result.kbps < chosen_kbps * 3 / 4)
+        return AudioBitrateStep::CopiedBelow;
+    if (result.kbps > chosen_kbps * 5 / 4)
+        return AudioBitrateStep::ConvertDown;
+    return AudioBitrateStep::Keep;
+}
+
+QString copied_below_note(const AudioStream &source, int chosen_kbps) {
+    return u"The source's audio (%1, %2 kb/s) was copied as it is: re-encoding it at %3 kbps "
+           u"would add nothing."_s.arg(source.codec.toUpper())
+               .arg(source.kbps)
+               .arg(chosen_kbps);
+}
+
+void remove_empty_unfinished_folder(const QString &download_directory) {
+    // rmdir fails on a folder with anything in it, which is what keeps the
+    // files of another download running into it safe.
+    QDir(download_directory.isEmpty() ? u"."_s : download_directory)
+        .rmdir(UNFINISHED_FOLDER.toString());
 }
 
 namespace {
@@ -268,6 +366,30 @@ QByteArray config_line(const QString &option, const QString &value) {
     QString quoted = value;
     quoted.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
     return (option + u" \""_s + quoted + u"\"\n"_s).toUtf8();
+}
+
+// The first audio stream of a file from ffprobe's JSON answer; an empty
+// codec when it names none.
+AudioStream audio_stream_of(const QByteArray &probe_json) {
+    const QJsonObject info = QJsonDocument::fromJson(probe_json).object();
+    const QJsonObject stream = info[u"streams"_s].toArray().at(0).toObject();
+    AudioStream audio{stream[u"codec_name"_s].toString(),
+                      stream[u"bit_rate"_s].toString().toInt() / 1000};
+    // Ogg streams have no bitrate of their own; the file's is near it.
+    if (audio.kbps == 0)
+        audio.kbps = info[u"format"_s].toObject()[u"bit_rate"_s].toString().toInt() / 1000;
+    return audio;
+}
+
+// The FFmpeg encoder and muxer that write the codec at a chosen bitrate.
+std::pair<QString, QString> encoder_and_muxer(const QString &probed_codec) {
+    if (probed_codec == u"aac")
+        return {u"aac"_s, u"ipod"_s};
+    if (probed_codec == u"mp3")
+        return {u"libmp3lame"_s, u"mp3"_s};
+    if (probed_codec == u"opus")
+        return {u"libopus"_s, u"opus"_s};
+    return {u"libvorbis"_s, u"ogg"_s};
 }
 
 } // namespace
@@ -376,6 +498,100 @@ DownloadOutcome MediaEngine::convert_container() {
     return {DownloadOutcome::Kind::Succeeded, {}};
 }
 
+YtDlpResult::Outcome MediaEngine::run_tool(const QString &program, const QStringList &arguments,
+                                           const YtDlpRunner::LineHandler &on_line) {
+    // Through the runner, like the engine: in a process group of its own
+    // that the engine guard ends should the program be killed, and ended by
+    // stop(). Its paths are as the program sees them.
+    if (program.isEmpty())
+        return YtDlpResult::Outcome::Missing;
+    runner_.set_program(program);
+    runner_.set_working_directory({});
+    runner_.set_standard_input({});
+    return runner_.run(arguments, on_line).outcome;
+}
+
+DownloadOutcome MediaEngine::honour_audio_bitrate(WrittenFiles written) {
+    DownloadOutcome done{DownloadOutcome::Kind::Succeeded, {}};
+    const auto extract =
+        std::find_if(options_.postprocessors.cbegin(), options_.postprocessors.cend(),
+                     [](const PostProcessor &step) { return step.key == u"FFmpegExtractAudio"; });
+    if (extract == options_.postprocessors.cend() || written.files.isEmpty()) {
+        done.written = std::move(written);
+        return done;
+    }
+    // "192K"; "0" is the encoder's best variable bitrate, which has no
+    // number to hold the file to.
+    const QString &quality = extract->preferredquality;
+    const int chosen = quality.endsWith(u'K') ? quality.chopped(1).toInt() : 0;
+    if (chosen <= 0) {
+        done.written = std::move(written);
+        return done;
+    }
+    const QString file =
+        directory_of(split_stem(options_.output_stem)).filePath(written.files.constFirst());
+
+    const QString ffmpeg = locate_program(Program::FFmpeg);
+    const QFileInfo ffmpeg_file(ffmpeg);
+    const QString ffprobe =
+        ffmpeg.isEmpty()
+            ? QString()
+            : ffmpeg_file.dir().filePath(u"ffprobe"_s + (ffmpeg_file.suffix().isEmpty()
+                                                             ? QString()
+                                                             : u'.' + ffmpeg_file.suffix()));
+    QByteArray probe_json;
+    const YtDlpResult::Outcome probed =
+        run_tool(ffprobe,
+                 {u"-v"_s, u"error"_s, u"-select_streams"_s, u"a:0"_s, u"-show_entries"_s,
+                  u"stream=codec_name,bit_rate:format=bit_rate"_s, u"-of"_s, u"json"_s, file},
+                 [&probe_json](const QByteArray &line) { probe_json += line + '\n'; });
+    if (probed == YtDlpResult::Outcome::Stopped || stopped_)
+        return {DownloadOutcome::Kind::Stopped, {}};
+    const AudioStream audio =
+        probed == YtDlpResult::Outcome::Succeeded ? audio_stream_of(probe_json) : AudioStream{};
+    switch (audio_bitrate_step(audio, extract->preferredcodec, chosen)) {
+    case AudioBitrateStep::Keep:
+        break;
+    case AudioBitrateStep::CopiedBelow:
+        written.notes << copied_below_note(audio, chosen);
+        break;
+    case AudioBitrateStep::ConvertDown: {
+        const auto [encoder, muxer] = encoder_and_muxer(audio.codec);
+        // Written under a name that the completion test takes for unfinished.
+        const QString partial = file + u".part"_s;
+        const QString bitrate = QString::number(chosen) + u'k';
+        const QStringList input{u"-nostdin"_s, u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, file};
+        const QStringList output{u"-c:a"_s, encoder, u"-b:a"_s, bitrate, u"-f"_s, muxer, partial};
+        YtDlpResult::Outcome ended = YtDlpResult::Outcome::Missing;
+        const auto convert = [&](const QStringList &streams) {
+            ended = run_tool(ffmpeg, input + streams + output);
+            return ended == YtDlpResult::Outcome::Succeeded;
+        };
+        // Cover art and tags are copied along where the container keeps
+        // them; the sound alone where it does not.
+        const bool converted =
+            convert({u"-map"_s, u"0"_s, u"-c"_s, u"copy"_s}) ||
+            (ended != YtDlpResult::Outcome::Stopped && convert({u"-map"_s, u"0:a:0"_s}));
+        if (!converted) {
+            QFile::remove(partial);
+            if (ended == YtDlpResult::Outcome::Stopped || stopped_)
+                return {DownloadOutcome::Kind::Stopped, {}};
+            return {DownloadOutcome::Kind::Failed,
+                    u"FFmpeg could not convert the audio to %1 kbps."_s.arg(chosen)};
+        }
+        // The file replaced is the one this download has just named.
+        if (const MoveResult moved = move_replacing(partial, file); !moved.moved()) {
+            QFile::remove(partial);
+            return {DownloadOutcome::Kind::Failed,
+                    u"The converted file could not be renamed: "_s + moved.error};
+        }
+        break;
+    }
+    }
+    done.written = std::move(written);
+    return done;
+}
+
 MediaEngine::MediaEngine(EngineRunOptions options)
     : options_(std::move(options)) {
     runner_.set_silence_limit(SILENCE_LIMIT);
@@ -391,7 +607,12 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     }
     if (const QString problem = cookie_source_problem(options_.cookies); !problem.isEmpty())
         return {DownloadOutcome::Kind::Failed, problem};
-    const QStringList arguments = download_arguments(options_, url);
+    // Only extras depend on the engine's release, and asking for it may
+    // start the engine once to learn its version.
+    const std::optional<QDate> release = options_.extras == OutputExtras{}
+                                             ? std::nullopt
+                                             : ToolInventory::instance().yt_dlp().release_date;
+    const QStringList arguments = download_arguments(options_, url, release);
     const QByteArray standard_input = private_options(options_);
     for (const QString &argument : arguments + QStringList{QString::fromUtf8(standard_input)}) {
         if (argument.contains(QChar(0))) {
@@ -410,8 +631,11 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     // A finished download kept back because its name was taken: named now,
     // when the name is free, without fetching it again.
     const QDir unfinished_folder = unfinished_folder_of(stem);
-    if (const QStringList kept = kept_entries(unfinished_folder, staging); !kept.isEmpty())
-        return finish(give_final_names(stem, staging, unfinished_folder, kept));
+    if (const QStringList kept = kept_entries(unfinished_folder, staging); !kept.isEmpty()) {
+        DownloadOutcome named = finish(give_final_names(stem, staging, unfinished_folder, kept));
+        remove_empty_unfinished_folder(stem.directory);
+        return named;
+    }
 
     runner_.set_working_directory(stem.directory);
     const bool extracts_audio =
@@ -421,18 +645,34 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         drop_cut_extraction(stem, staging);
 
     runner_.set_standard_input(standard_input);
-    const YtDlpResult result = runner_.run(arguments, [this](const QByteArray &line) {
+    WrittenFiles written;
+    const YtDlpResult result = runner_.run(arguments, [this, &written](const QByteArray &line) {
         const std::optional<ProgressRecord> record = parse_progress_line(line);
-        if (!record)
+        if (!record) {
+            note_engine_line(written, line);
             return;
+        }
         for (const ProgressHook &hook : options_.progress_hooks)
             hook(*record);
     });
+    // The engine's metadata step also writes the chapters, and says it adds
+    // metadata whenever it runs.
+    written.metadata_embedded = written.metadata_embedded && options_.extras.embed_metadata;
+    // The last download that ends leaves no empty folder behind; one still
+    // running keeps its files, and the folder, where they are.
+    remove_empty_unfinished_folder(stem.directory);
 
     switch (result.outcome) {
-    case YtDlpResult::Outcome::Succeeded:
-        return finish(give_final_names(stem, staging, directory_of(stem),
-                                       finished_entries(directory_of(stem), staging)));
+    case YtDlpResult::Outcome::Succeeded: {
+        DownloadOutcome named = give_final_names(stem, staging, directory_of(stem),
+                                                 finished_entries(directory_of(stem), staging));
+        named.written.subtitles_embedded = written.subtitles_embedded;
+        named.written.metadata_embedded = written.metadata_embedded;
+        named.written.thumbnail_embedded = written.thumbnail_embedded;
+        named.written.sponsor_segments = written.sponsor_segments;
+        named.written.sponsor_segments_removed = written.sponsor_segments_removed;
+        return finish(std::move(named));
+    }
     case YtDlpResult::Outcome::Stopped:
         return {DownloadOutcome::Kind::Stopped, {}};
     case YtDlpResult::Outcome::Missing:
@@ -462,9 +702,17 @@ DownloadOutcome MediaEngine::download(const QString &url) {
 }
 
 DownloadOutcome MediaEngine::finish(DownloadOutcome named) {
-    if (named.kind != DownloadOutcome::Kind::Succeeded || !options_.final_container)
+    if (named.kind != DownloadOutcome::Kind::Succeeded)
         return named;
-    return convert_container();
+    if (!options_.final_container)
+        return honour_audio_bitrate(std::move(named.written));
+    DownloadOutcome converted = convert_container();
+    WrittenFiles &written = named.written;
+    if (converted.kind == DownloadOutcome::Kind::Succeeded && !written.files.isEmpty())
+        written.files.first() = QFileInfo(written.files.constFirst()).completeBaseName() + u'.' +
+                                *options_.final_container;
+    converted.written = std::move(written);
+    return converted;
 }
 
 void MediaEngine::stop() {

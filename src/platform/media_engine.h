@@ -6,6 +6,7 @@
 #include "platform/ytdlp_runner.h"
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -61,8 +62,11 @@ QString output_template(const QString &staging_name);
 
 // The argument list that has the engine download the one address with the
 // given options, to be run in the directory of the options' output stem. The
-// address comes after "--", so no address can become an option.
-QStringList download_arguments(const EngineRunOptions &options, const QString &url);
+// address comes after "--", so no address can become an option. The extras
+// are given as the engine released on that date takes them (an unknown date
+// counts as the oldest supported release).
+QStringList download_arguments(const EngineRunOptions &options, const QString &url,
+                               const std::optional<QDate> &engine_release = std::nullopt);
 
 // The browsers whose cookies the engine can read ("firefox", "chrome", ...).
 const QStringList &cookie_browsers();
@@ -84,6 +88,59 @@ QByteArray cookie_options(const CookieSource &source);
 // when there are none; download_arguments() then does not ask for them.
 QByteArray private_options(const EngineRunOptions &options);
 
+// What a finished download left, beyond "the file is there".
+struct WrittenFiles {
+    // The names of the finished files, main file first, then in name order:
+    // the media file, subtitles beside it, one file per chapter.
+    QStringList files;
+    bool subtitles_embedded = false;
+    bool metadata_embedded = false;
+    bool thumbnail_embedded = false;
+    // SponsorBlock segments found for the video, and whether they were cut
+    // out (else they were marked as chapters).
+    int sponsor_segments = 0;
+    bool sponsor_segments_removed = false;
+    // Whatever the user should know about how the file was made, in words.
+    QStringList notes;
+
+    bool operator==(const WrittenFiles &) const = default;
+};
+
+// Takes in one line of the engine's standard output: its post-processors say
+// there what they did ("[EmbedThumbnail] ffmpeg: Adding thumbnail to …").
+void note_engine_line(WrittenFiles &written, QByteArrayView line);
+
+// The tool tip of a finished row: each file written, then what went into
+// the file ("subtitles embedded", "thumbnail embedded", "3 sponsor segments
+// removed") and the notes, one per line.
+QString finished_tool_tip(const WrittenFiles &written);
+
+// The audio stream of a finished audio-only download, as ffprobe reads it.
+struct AudioStream {
+    QString codec; // ffprobe's codec name: "aac", "mp3", "opus", "vorbis"
+    int kbps = 0;  // 0 when unknown
+};
+
+// What to do with a finished audio-only download for the bitrate the user
+// chose. The engine copies a stream that is already in the target codec
+// whatever its bitrate; an AAC or MP3 encoder at the chosen bitrate comes
+// close to it. Opus and Vorbis encode at a variable bitrate that cannot be
+// told apart from a copy, so they are kept as they are.
+enum class AudioBitrateStep {
+    Keep,
+    CopiedBelow, // copied from a source below the choice: re-encoding adds nothing
+    ConvertDown, // copied from a source above the choice: encode at the choice
+};
+AudioBitrateStep audio_bitrate_step(const AudioStream &result, const QString &target_codec,
+                                    int chosen_kbps);
+
+// The note for a stream copied as it is from below the chosen bitrate.
+QString copied_below_note(const AudioStream &source, int chosen_kbps);
+
+// Removes the unfinished folder of a download directory if nothing is in it
+// (rmdir: never when another download is writing into it).
+void remove_empty_unfinished_folder(const QString &download_directory);
+
 // How one download of the engine ended.
 struct DownloadOutcome {
     enum class Kind {
@@ -103,6 +160,8 @@ struct DownloadOutcome {
     bool name_taken = false;
     QString taken_name{}; // the full path that was taken
     QString kept_file{};
+    // For a download that succeeded: what it wrote.
+    WrittenFiles written = {};
 };
 
 // The media download engine, backed by yt-dlp: downloads one address with
@@ -123,6 +182,12 @@ public:
 private:
     DownloadOutcome finish(DownloadOutcome named);
     DownloadOutcome convert_container();
+    // Re-encodes an audio-only download that the engine copied at a bitrate
+    // other than the chosen one, or notes why it stays as it is.
+    DownloadOutcome honour_audio_bitrate(WrittenFiles written);
+    // Runs an FFmpeg program to its end, or until the download is stopped.
+    YtDlpResult::Outcome run_tool(const QString &program, const QStringList &arguments,
+                                  const YtDlpRunner::LineHandler &on_line = {});
 
     EngineRunOptions options_;
     YtDlpRunner runner_;

@@ -144,6 +144,13 @@ QStringList sponsorblock_categories(const std::optional<QDate> &engine_release) 
     return known;
 }
 
+QStringList all_sponsorblock_categories() {
+    QStringList all;
+    for (const Category &category : CATEGORIES)
+        all << category.name.toString();
+    return all;
+}
+
 QString sponsorblock_category_problem(const QString &category,
                                       const std::optional<QDate> &engine_release) {
     for (const Category &each : CATEGORIES) {

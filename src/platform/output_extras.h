@@ -76,6 +76,8 @@ QString extra_option_problem(ExtraOption option, const std::optional<QDate> &eng
 
 // The SponsorBlock categories the engine knows, in the engine's order.
 QStringList sponsorblock_categories(const std::optional<QDate> &engine_release);
+// Every category the program knows of, whichever engine takes it.
+QStringList all_sponsorblock_categories();
 
 // Why the engine cannot act on this SponsorBlock category, or empty.
 QString sponsorblock_category_problem(const QString &category,

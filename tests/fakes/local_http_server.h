@@ -3,8 +3,9 @@
 // An HTTP/1.1 server for tests, on 127.0.0.1 and a free port, running in a
 // thread of its own so that it answers even while the test's thread is busy
 // (a page fetch that holds the GUI thread, a yt-dlp run waited for). It serves
-// given bytes or files at exact paths (query included), error statuses,
-// redirects and, where asked, byte ranges; anything else is a 404.
+// given bytes or files at exact paths (query included; a path given without
+// one answers any query), error statuses, redirects and, where asked, byte
+// ranges; anything else is a 404.
 
 #include <QByteArray>
 #include <QFile>
@@ -139,7 +140,10 @@ private:
         {
             const QMutexLocker lock(&mutex_);
             requests_.append(path);
-            const auto found = routes_.constFind(path);
+            auto found = routes_.constFind(path);
+            // A path served without a query answers every query on it.
+            if (found == routes_.constEnd())
+                found = routes_.constFind(path.section(u'?', 0, 0));
             if (found == routes_.constEnd()) {
                 response.status = 404;
                 response.reason = "Not Found";

@@ -169,6 +169,39 @@ private Q_SLOTS:
         QVERIFY(!outcome.name_taken);
         QCOMPARE(read_file(stem + u".mp4"_s), QByteArray("downloaded"));
     }
+
+    // Subtitles and chapter files beside the video are named like it: the
+    // video first, and never over a file that is there.
+    void a_taken_side_file_name_is_left_alone() {
+        QTemporaryDir dir;
+        const QString stem = dir.filePath(u"Talk"_s);
+        QVERIFY(write_file(stem + u".en.srt"_s, "the user's own"));
+        QJsonArray steps;
+        for (const QString &ext : {u"en.srt"_s, u"mp4"_s, u"de.srt"_s}) {
+            steps.append(QJsonObject{{u"write"_s, u"{output}"_s},
+                                     {u"text"_s, QString(u"downloaded "_s + ext)},
+                                     {u"ext"_s, ext}});
+        }
+        fake->set_scenario({{u"default"_s, QJsonObject{{u"steps"_s, steps}}}});
+
+        kestrune::MediaEngine first(options_for(stem, false));
+        const kestrune::DownloadOutcome taken = first.download(u"https://127.0.0.1/v"_s);
+        QVERIFY(taken.name_taken);
+        QCOMPARE(taken.taken_name, stem + u".en.srt"_s);
+        QCOMPARE(read_file(stem + u".en.srt"_s), QByteArray("the user's own"));
+        QCOMPARE(read_file(stem + u".mp4"_s), QByteArray("downloaded mp4"));
+
+        QVERIFY(QFile::remove(stem + u".en.srt"_s));
+        fake->set_scenario(QJsonObject{});
+        kestrune::MediaEngine freed(options_for(stem, false));
+        const kestrune::DownloadOutcome named = freed.download(u"https://127.0.0.1/v"_s);
+        QVERIFY2(named.kind == Kind::Succeeded, qPrintable(named.reason));
+        QVERIFY(fake->calls().isEmpty());
+        QCOMPARE(read_file(stem + u".en.srt"_s), QByteArray("downloaded en.srt"));
+        QCOMPARE(read_file(stem + u".de.srt"_s), QByteArray("downloaded de.srt"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{u"Talk.de.srt"_s, u"Talk.en.srt"_s, u"Talk.mp4"_s}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFinalNames)

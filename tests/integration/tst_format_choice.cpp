@@ -249,8 +249,9 @@ private Q_SLOTS:
             video("mkv Best available", u"mkv"_s, u"Best available"_s, u"mkv"_s, u"matroska"_s, {},
                   720);
             video("webm 360p", u"webm"_s, u"360p"_s, u"webm"_s, u"webm"_s, u"vp9"_s, 360);
+            // AVI is re-encoded into what old players read (Xvid with MP3).
+            video("avi 480p", u"avi"_s, u"480p"_s, u"avi"_s, u"avi"_s, u"mpeg4"_s, 360);
             // H.264 with AAC copied into the containers the site does not offer.
-            video("avi 480p", u"avi"_s, u"480p"_s, u"avi"_s, u"avi"_s, u"h264"_s, 360);
             video("mov 144p", u"mov"_s, u"144p"_s, u"mov"_s, u"mov"_s, u"h264"_s, 144);
             video("flv 720p (HD)", u"flv"_s, u"720p (HD)"_s, u"flv"_s, u"flv"_s, u"h264"_s, 720);
             video("3gp 360p", u"3gp"_s, u"360p"_s, u"3gp"_s, u"3gp"_s, u"h264"_s, 360);
@@ -310,6 +311,8 @@ private Q_SLOTS:
         QVERIFY2(found.container.contains(container), qPrintable(found.container));
         if (extension == u"mov")
             QCOMPARE(found.brand, u"qt"_s);
+        if (extension == u"avi")
+            QCOMPARE(found.audio, u"mp3"_s);
         if (extension == u"3gp")
             QVERIFY2(found.brand.startsWith(u"3gp"_s), qPrintable(found.brand));
         QCOMPARE(found.height, height);

@@ -155,15 +155,15 @@ private Q_SLOTS:
                            u"res:720"_s,
                            u"--recode-video"_s,
                            u"webm"_s};
-        QTest::addRow("avi, 480p: H.264 with AAC copies")
+        // Everything is re-encoded into AVI, a pair after a copy into Matroska.
+        QTest::addRow("avi, 480p: always re-encoded")
             << video("avi", "480p")
             << QStringList{u"-f"_s,
-                           u"b[height<=480][ext=avi]/bv[height<=480]"_s + h264 + u"+ba"_s + aac +
-                               u"/b[height<=480]/bv"_s + h264 + u"+ba"_s + aac + u"/b/bv+ba"_s,
+                           u"bv[height<=480]+ba/b[height<=480]/bv+ba/b"_s,
                            u"-S"_s,
                            u"res:480"_s,
                            u"--merge-output-format"_s,
-                           u"avi"_s,
+                           u"mkv"_s,
                            u"--recode-video"_s,
                            u"avi"_s};
         QTest::addRow("audio defaults: mp3, best")
@@ -255,6 +255,39 @@ private Q_SLOTS:
     void download_directory() {
         QCOMPARE(kestrune::download_directory(defaults(false)), u"/videos"_s);
         QCOMPARE(kestrune::download_directory(SettingsRecord::object()), u"./"_s);
+    }
+
+    // The extras are no part of the settings record, even one that holds
+    // a key of that name; all of them but the date and the speed need FFmpeg.
+    void extras_and_ffmpeg() {
+        SettingsRecord record = record_of({{u"preferred_video_format"_s, u"Any"_s}}, false);
+        kestrune::OutputExtras extras;
+        extras.embed_thumbnail = true;
+        record["output_extras"] = kestrune::extras_to_json(extras).toStdString();
+        QCOMPARE(kestrune::engine_options(record, u"x"_s).extras, kestrune::OutputExtras{});
+        QVERIFY(!kestrune::needs_ffmpeg(record));
+
+        extras = {};
+        extras.rate_limit = 1024;
+        extras.file_date = kestrune::OutputExtras::FileDate::UploadDate;
+        QVERIFY(!kestrune::needs_ffmpeg(record, extras));
+        extras.embed_thumbnail = true;
+        QVERIFY(kestrune::needs_ffmpeg(record, extras));
+    }
+
+    // Each video format has one line for the dialog; AVI's says that it is
+    // re-encoded, and into what.
+    void format_descriptions() {
+        QStringList seen;
+        for (const QString &format :
+             {u"Any"_s, u"mp4"_s, u"webm"_s, u"avi"_s, u"mov"_s, u"mkv"_s, u"flv"_s, u"3gp"_s}) {
+            const QString text = kestrune::video_format_description(format);
+            QVERIFY2(!text.isEmpty() && !text.contains(u'\n'), qPrintable(format));
+            QVERIFY2(!seen.contains(text), qPrintable(text));
+            seen << text;
+        }
+        const QString avi = kestrune::video_format_description(u"avi"_s);
+        QVERIFY2(avi.contains(u"MPEG-4 Part 2"_s) && avi.contains(u"MP3"_s), qPrintable(avi));
     }
 };
 

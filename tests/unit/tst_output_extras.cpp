@@ -1,7 +1,8 @@
 // The extras a download writes besides the media file: their engine
 // arguments by engine release, checked against each release's recorded
-// --help; their stored form.
+// --help; their stored form; what the finished row says was written.
 
+#include "platform/media_engine.h"
 #include "platform/output_extras.h"
 
 #include <QFile>
@@ -200,6 +201,70 @@ private Q_SLOTS:
         QCOMPARE(kestrune::rate_from_text(text).value_or(0), rate);
         if (rate)
             QCOMPARE(kestrune::rate_from_text(kestrune::rate_text(rate)), rate);
+    }
+
+    // What the engine's post-processors print, as both releases print it,
+    // becomes the finished row's tool tip.
+    void finished_row_lists_what_was_written() {
+        kestrune::WrittenFiles written;
+        written.files = {u"Clip.mp4"_s, u"Clip.de.srt"_s, u"Clip.en.srt"_s};
+        for (const QByteArray &line : QList<QByteArray>{
+                 "[info] abc: Downloading 1 format(s): 0",
+                 "[SponsorBlock] Fetching SponsorBlock segments",
+                 "[SponsorBlock] Found 3 segments in the SponsorBlock database",
+                 "[Metadata] Adding metadata to \"kestrune-0123.mp4\"",
+                 "[EmbedThumbnail] ffmpeg: Adding thumbnail to \"kestrune-0123.mp4\"",
+                 "[ModifyChapters] Removing chapters from kestrune-0123.mp4",
+             }) {
+            kestrune::note_engine_line(written, line);
+        }
+        QCOMPARE(kestrune::finished_tool_tip(written),
+                 u"Clip.mp4\nClip.de.srt\nClip.en.srt\nmetadata embedded\nthumbnail "
+                 u"embedded\n3 sponsor segments removed"_s);
+
+        kestrune::WrittenFiles marked;
+        marked.files = {u"Clip.mp4"_s};
+        kestrune::note_engine_line(marked,
+                                   "[SponsorBlock] Found 1 segments in the SponsorBlock database");
+        kestrune::note_engine_line(marked, "[EmbedSubtitle] Embedding subtitles in \"x.mp4\"");
+        QCOMPARE(kestrune::finished_tool_tip(marked),
+                 u"Clip.mp4\nsubtitles embedded\n1 sponsor segment marked as chapters"_s);
+    }
+
+    // The engine copies a stream already in the target codec whatever its
+    // bitrate: upward that adds nothing, downward the choice is honoured.
+    void audio_bitrate_data() {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<int>("kbps");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("step");
+
+        using Step = kestrune::AudioBitrateStep;
+        QTest::addRow("AAC 69 copied for m4a 192")
+            << u"aac"_s << 69 << u"m4a"_s << 192 << int(Step::CopiedBelow);
+        QTest::addRow("AAC 256 copied for m4a 128")
+            << u"aac"_s << 256 << u"m4a"_s << 128 << int(Step::ConvertDown);
+        QTest::addRow("AAC encoded near 192")
+            << u"aac"_s << 180 << u"aac"_s << 192 << int(Step::Keep);
+        QTest::addRow("MP3 encoded from AAC")
+            << u"mp3"_s << 128 << u"mp3"_s << 128 << int(Step::Keep);
+        // Opus's variable bitrate strays from the choice as far as a copy.
+        QTest::addRow("Opus 48 for opus 128 is no sign of a copy")
+            << u"opus"_s << 48 << u"opus"_s << 128 << int(Step::Keep);
+        QTest::addRow("best variable bitrate")
+            << u"aac"_s << 69 << u"m4a"_s << 0 << int(Step::Keep);
+        QTest::addRow("lossless target") << u"flac"_s << 900 << u"flac"_s << 192 << int(Step::Keep);
+        QTest::addRow("unreadable file") << QString() << 0 << u"m4a"_s << 192 << int(Step::Keep);
+    }
+
+    void audio_bitrate() {
+        QFETCH(QString, codec);
+        QFETCH(int, kbps);
+        QFETCH(QString, target);
+        QFETCH(int, chosen);
+        QFETCH(int, step);
+        QCOMPARE(int(kestrune::audio_bitrate_step({codec, kbps}, target, chosen)), step);
     }
 };
 
