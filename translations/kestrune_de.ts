@@ -200,6 +200,212 @@
     </message>
 </context>
 <context>
+    <name>Extras</name>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Subtitles:</source>
+        <translation>Untertitel:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Beside the video (.srt)</source>
+        <translation>Neben dem Video (.srt)</translation>
+    </message>
+    <message>
+        <source>Embedded in the video</source>
+        <translation>Im Video eingebettet</translation>
+    </message>
+    <message>
+        <source>Subtitles as .srt files beside the video, or as tracks inside it.</source>
+        <translation>Untertitel als .srt-Dateien neben dem Video oder als Spuren darin.</translation>
+    </message>
+    <message>
+        <source>Languages:</source>
+        <translation>Sprachen:</translation>
+    </message>
+    <message>
+        <source>en, de</source>
+        <translation>en, de</translation>
+    </message>
+    <message>
+        <source>Language codes separated by commas, or &quot;all&quot;. Empty means all.</source>
+        <translation>Sprachcodes durch Kommas getrennt, oder „all“. Leer heißt alle.</translation>
+    </message>
+    <message>
+        <source>Include automatic captions</source>
+        <translation>Automatische Untertitel einschließen</translation>
+    </message>
+    <message>
+        <source>Captions made by the site&apos;s speech recognition.</source>
+        <translation>Untertitel aus der Spracherkennung der Website.</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Metadaten:</translation>
+    </message>
+    <message>
+        <source>Embed metadata</source>
+        <translation>Metadaten einbetten</translation>
+    </message>
+    <message>
+        <source>Title, uploader, date and description written into the file.</source>
+        <translation>Titel, Kanal, Datum und Beschreibung werden in die Datei geschrieben.</translation>
+    </message>
+    <message>
+        <source>Thumbnail:</source>
+        <translation>Vorschaubild:</translation>
+    </message>
+    <message>
+        <source>Embed thumbnail</source>
+        <translation>Vorschaubild einbetten</translation>
+    </message>
+    <message>
+        <source>The video&apos;s picture as the file&apos;s cover art.</source>
+        <translation>Das Bild des Videos als Cover der Datei.</translation>
+    </message>
+    <message>
+        <source>Chapters:</source>
+        <translation>Kapitel:</translation>
+    </message>
+    <message>
+        <source>Keep chapters</source>
+        <translation>Kapitel behalten</translation>
+    </message>
+    <message>
+        <source>Chapter marks written into the file.</source>
+        <translation>Kapitelmarken werden in die Datei geschrieben.</translation>
+    </message>
+    <message>
+        <source>Split into one file per chapter</source>
+        <translation>In eine Datei pro Kapitel teilen</translation>
+    </message>
+    <message>
+        <source>One more file per chapter, beside the whole video.</source>
+        <translation>Eine weitere Datei pro Kapitel, neben dem ganzen Video.</translation>
+    </message>
+    <message>
+        <source>SponsorBlock:</source>
+        <translation>SponsorBlock:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Mark as chapters</source>
+        <translation>Als Kapitel markieren</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Segments that viewers marked (sponsors, intros, ...), from SponsorBlock.</source>
+        <translation>Von Zuschauern markierte Abschnitte (Sponsoren, Intros, …), von SponsorBlock.</translation>
+    </message>
+    <message>
+        <source>Categories:</source>
+        <translation>Kategorien:</translation>
+    </message>
+    <message>
+        <source>File date:</source>
+        <translation>Dateidatum:</translation>
+    </message>
+    <message>
+        <source>As yt-dlp sets it</source>
+        <translation>Wie yt-dlp es setzt</translation>
+    </message>
+    <message>
+        <source>Download time</source>
+        <translation>Zeitpunkt des Herunterladens</translation>
+    </message>
+    <message>
+        <source>Upload date</source>
+        <translation>Hochladedatum</translation>
+    </message>
+    <message>
+        <source>The date the file shows: when it was downloaded, or when the video was uploaded.</source>
+        <translation>Das Datum der Datei: wann sie heruntergeladen oder wann das Video hochgeladen wurde.</translation>
+    </message>
+    <message>
+        <source>Speed limit:</source>
+        <translation>Geschwindigkeitsgrenze:</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>Bytes per second, such as 500K or 4.2M; empty for no limit.</source>
+        <translation>Bytes pro Sekunde, etwa 500K oder 4.2M; leer für keine Grenze.</translation>
+    </message>
+</context>
+<context>
+    <name>ExtrasDialog</name>
+    <message>
+        <source>Sponsor</source>
+        <translation>Sponsor</translation>
+    </message>
+    <message>
+        <source>Intro</source>
+        <translation>Intro</translation>
+    </message>
+    <message>
+        <source>Outro</source>
+        <translation>Outro</translation>
+    </message>
+    <message>
+        <source>Self-promotion</source>
+        <translation>Eigenwerbung</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Filler</source>
+        <translation>Füllmaterial</translation>
+    </message>
+    <message>
+        <source>Interaction reminder</source>
+        <translation>Interaktionserinnerung</translation>
+    </message>
+    <message>
+        <source>Non-music part</source>
+        <translation>Nicht-Musik-Teil</translation>
+    </message>
+    <message>
+        <source>Hook</source>
+        <translation>Hook</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>Höhepunkt</translation>
+    </message>
+    <message>
+        <source>Chapter</source>
+        <translation>Kapitel</translation>
+    </message>
+    <message>
+        <source>Not with this yt-dlp: %1.</source>
+        <translation>Nicht mit diesem yt-dlp: %1.</translation>
+    </message>
+    <message>
+        <source>Speed limit: &quot;%1&quot; is not a speed; enter one such as 500K or 4.2M, or leave the field empty for no limit.</source>
+        <translation>Geschwindigkeitsgrenze: „%1“ ist keine Geschwindigkeit; geben Sie etwa 500K oder 4.2M ein, oder lassen Sie das Feld für keine Grenze leer.</translation>
+    </message>
+    <message>
+        <source>Extras error</source>
+        <translation>Fehler bei den Extras</translation>
+    </message>
+</context>
+<context>
     <name>FailureCause</name>
     <message>
         <source>The video is private, has been removed, or is only for the channel&apos;s members.</source>
@@ -781,6 +987,14 @@
     <message>
         <source>The settings could not be saved to %1: %2</source>
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Extras…</source>
+        <translation>Extras…</translation>
+    </message>
+    <message>
+        <source>Subtitles, metadata, thumbnail, chapters, SponsorBlock, file date and speed limit</source>
+        <translation>Untertitel, Metadaten, Vorschaubild, Kapitel, SponsorBlock, Dateidatum und Geschwindigkeitsgrenze</translation>
     </message>
 </context>
 <context>

@@ -200,6 +200,212 @@
     </message>
 </context>
 <context>
+    <name>Extras</name>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Subtitles:</source>
+        <translation>Sous-titres :</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Beside the video (.srt)</source>
+        <translation>À côté de la vidéo (.srt)</translation>
+    </message>
+    <message>
+        <source>Embedded in the video</source>
+        <translation>Intégrés à la vidéo</translation>
+    </message>
+    <message>
+        <source>Subtitles as .srt files beside the video, or as tracks inside it.</source>
+        <translation>Sous-titres en fichiers .srt à côté de la vidéo, ou en pistes à l’intérieur.</translation>
+    </message>
+    <message>
+        <source>Languages:</source>
+        <translation>Langues :</translation>
+    </message>
+    <message>
+        <source>en, de</source>
+        <translation>en, fr</translation>
+    </message>
+    <message>
+        <source>Language codes separated by commas, or &quot;all&quot;. Empty means all.</source>
+        <translation>Codes de langue séparés par des virgules, ou « all ». Vide signifie toutes.</translation>
+    </message>
+    <message>
+        <source>Include automatic captions</source>
+        <translation>Inclure les sous-titres automatiques</translation>
+    </message>
+    <message>
+        <source>Captions made by the site&apos;s speech recognition.</source>
+        <translation>Sous-titres produits par la reconnaissance vocale du site.</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Métadonnées :</translation>
+    </message>
+    <message>
+        <source>Embed metadata</source>
+        <translation>Intégrer les métadonnées</translation>
+    </message>
+    <message>
+        <source>Title, uploader, date and description written into the file.</source>
+        <translation>Titre, chaîne, date et description écrits dans le fichier.</translation>
+    </message>
+    <message>
+        <source>Thumbnail:</source>
+        <translation>Miniature :</translation>
+    </message>
+    <message>
+        <source>Embed thumbnail</source>
+        <translation>Intégrer la miniature</translation>
+    </message>
+    <message>
+        <source>The video&apos;s picture as the file&apos;s cover art.</source>
+        <translation>L’image de la vidéo comme pochette du fichier.</translation>
+    </message>
+    <message>
+        <source>Chapters:</source>
+        <translation>Chapitres :</translation>
+    </message>
+    <message>
+        <source>Keep chapters</source>
+        <translation>Garder les chapitres</translation>
+    </message>
+    <message>
+        <source>Chapter marks written into the file.</source>
+        <translation>Marques de chapitre écrites dans le fichier.</translation>
+    </message>
+    <message>
+        <source>Split into one file per chapter</source>
+        <translation>Découper en un fichier par chapitre</translation>
+    </message>
+    <message>
+        <source>One more file per chapter, beside the whole video.</source>
+        <translation>Un fichier de plus par chapitre, à côté de la vidéo entière.</translation>
+    </message>
+    <message>
+        <source>SponsorBlock:</source>
+        <translation>SponsorBlock :</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>Mark as chapters</source>
+        <translation>Marquer comme chapitres</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Segments that viewers marked (sponsors, intros, ...), from SponsorBlock.</source>
+        <translation>Segments marqués par les spectateurs (sponsors, intros…), selon SponsorBlock.</translation>
+    </message>
+    <message>
+        <source>Categories:</source>
+        <translation>Catégories :</translation>
+    </message>
+    <message>
+        <source>File date:</source>
+        <translation>Date du fichier :</translation>
+    </message>
+    <message>
+        <source>As yt-dlp sets it</source>
+        <translation>Comme yt-dlp la fixe</translation>
+    </message>
+    <message>
+        <source>Download time</source>
+        <translation>Heure du téléchargement</translation>
+    </message>
+    <message>
+        <source>Upload date</source>
+        <translation>Date de mise en ligne</translation>
+    </message>
+    <message>
+        <source>The date the file shows: when it was downloaded, or when the video was uploaded.</source>
+        <translation>La date qu’affiche le fichier : celle du téléchargement, ou celle de la mise en ligne de la vidéo.</translation>
+    </message>
+    <message>
+        <source>Speed limit:</source>
+        <translation>Limite de vitesse :</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aucune</translation>
+    </message>
+    <message>
+        <source>Bytes per second, such as 500K or 4.2M; empty for no limit.</source>
+        <translation>Octets par seconde, par exemple 500K ou 4.2M ; vide pour aucune limite.</translation>
+    </message>
+</context>
+<context>
+    <name>ExtrasDialog</name>
+    <message>
+        <source>Sponsor</source>
+        <translation>Sponsor</translation>
+    </message>
+    <message>
+        <source>Intro</source>
+        <translation>Intro</translation>
+    </message>
+    <message>
+        <source>Outro</source>
+        <translation>Outro</translation>
+    </message>
+    <message>
+        <source>Self-promotion</source>
+        <translation>Autopromotion</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Filler</source>
+        <translation>Remplissage</translation>
+    </message>
+    <message>
+        <source>Interaction reminder</source>
+        <translation>Rappel d’interaction</translation>
+    </message>
+    <message>
+        <source>Non-music part</source>
+        <translation>Partie non musicale</translation>
+    </message>
+    <message>
+        <source>Hook</source>
+        <translation>Accroche</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>Moment fort</translation>
+    </message>
+    <message>
+        <source>Chapter</source>
+        <translation>Chapitre</translation>
+    </message>
+    <message>
+        <source>Not with this yt-dlp: %1.</source>
+        <translation>Pas avec ce yt-dlp : %1.</translation>
+    </message>
+    <message>
+        <source>Speed limit: &quot;%1&quot; is not a speed; enter one such as 500K or 4.2M, or leave the field empty for no limit.</source>
+        <translation>Limite de vitesse : « %1 » n’est pas une vitesse ; saisissez par exemple 500K ou 4.2M, ou laissez le champ vide pour aucune limite.</translation>
+    </message>
+    <message>
+        <source>Extras error</source>
+        <translation>Erreur des extras</translation>
+    </message>
+</context>
+<context>
     <name>FailureCause</name>
     <message>
         <source>The video is private, has been removed, or is only for the channel&apos;s members.</source>
@@ -781,6 +987,14 @@
     <message>
         <source>The settings could not be saved to %1: %2</source>
         <translation>Les paramètres n&apos;ont pas pu être enregistrés dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Extras…</source>
+        <translation>Extras…</translation>
+    </message>
+    <message>
+        <source>Subtitles, metadata, thumbnail, chapters, SponsorBlock, file date and speed limit</source>
+        <translation>Sous-titres, métadonnées, miniature, chapitres, SponsorBlock, date du fichier et limite de vitesse</translation>
     </message>
 </context>
 <context>

@@ -101,7 +101,11 @@ void VideoSource::list_video(const VideoEntry &entry) {
     }
     if (!tail_waiting_) {
         tail_waiting_ = true;
-        QTimer::singleShot(BATCH_MS, [this] {
+        // The timer runs on the thread that lists, which this object does not
+        // live in; a source gone before it fires is noticed through its token.
+        QTimer::singleShot(BATCH_MS, [this, alive = std::weak_ptr<int>(alive_)] {
+            if (alive.expired())
+                return;
             tail_waiting_ = false;
             hand_over_listed();
         });

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // What one press of "Fetch" works with: classifies the typed text, resolves a
@@ -53,6 +54,9 @@ private:
     VideoList listed_batch_;
     QElapsedTimer batch_clock_;
     bool tail_waiting_ = false;
+    // Outlived by a hand-over timer that is still to fire: it looks here
+    // first.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
 Q_SIGNALS:
     void showError(const QString &message);

@@ -170,8 +170,9 @@ private Q_SLOTS:
         QCOMPARE(read_file(stem + u".mp4"_s), QByteArray("downloaded"));
     }
 
-    // Subtitles and chapter files beside the video are named like it: the
-    // video first, and never over a file that is there.
+    // Subtitles and chapter files beside the video are named like it, never
+    // over a file that is there; a download's files stay together, so one
+    // taken name keeps them all back until it is free.
     void a_taken_side_file_name_is_left_alone() {
         QTemporaryDir dir;
         const QString stem = dir.filePath(u"Talk"_s);
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(taken.name_taken);
         QCOMPARE(taken.taken_name, stem + u".en.srt"_s);
         QCOMPARE(read_file(stem + u".en.srt"_s), QByteArray("the user's own"));
-        QCOMPARE(read_file(stem + u".mp4"_s), QByteArray("downloaded mp4"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Talk.en.srt"_s});
 
         QVERIFY(QFile::remove(stem + u".en.srt"_s));
         fake->set_scenario(QJsonObject{});
@@ -199,6 +200,7 @@ private Q_SLOTS:
         QVERIFY(fake->calls().isEmpty());
         QCOMPARE(read_file(stem + u".en.srt"_s), QByteArray("downloaded en.srt"));
         QCOMPARE(read_file(stem + u".de.srt"_s), QByteArray("downloaded de.srt"));
+        QCOMPARE(read_file(stem + u".mp4"_s), QByteArray("downloaded mp4"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
                  (QStringList{u"Talk.de.srt"_s, u"Talk.en.srt"_s, u"Talk.mp4"_s}));
     }

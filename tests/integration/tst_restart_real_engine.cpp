@@ -134,9 +134,12 @@ private Q_SLOTS:
         }
         QCOMPARE(parts_under_way(out.path()), 3);
 
+        // The offer is read once the window has painted.
         MainWindow again;
+        again.show();
         auto *notice = again.findChild<QWidget *>(u"libraryNotice"_s);
-        QVERIFY(notice && !notice->isHidden());
+        QVERIFY(notice);
+        QTRY_VERIFY(!notice->isHidden());
         QCOMPARE(notice->findChild<QLabel *>(u"libraryNoticeLabel"_s)->text(),
                  u"10 downloads were not finished."_s);
         no_wait_between_videos(again);
