@@ -49,6 +49,8 @@ CookiesDialog::CookiesDialog(const kestrune::CookieSource &source, QWidget *pare
     file_->setObjectName(u"cookiesFileEdit"_s);
     file_->setAccessibleName(u"Cookies file"_s);
     auto *browse = new QPushButton(u"Browse…"_s, this);
+    browse->setObjectName(u"cookiesBrowseButton"_s);
+    browse->setAccessibleName(tr("Choose the cookies file"));
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString chosen = QFileDialog::getOpenFileName(this, u"Cookies file"_s, file_->text());
         if (!chosen.isEmpty())
@@ -68,6 +70,8 @@ CookiesDialog::CookiesDialog(const kestrune::CookieSource &source, QWidget *pare
     profile_ = new QLineEdit(source.profile, this);
     profile_->setObjectName(u"cookiesProfileEdit"_s);
     profile_->setPlaceholderText(u"the default profile"_s);
+    browser_->setAccessibleName(tr("Browser"));
+    profile_->setAccessibleName(tr("Browser profile"));
     browser_form->addRow(u"Browser:"_s, browser_);
     browser_form->addRow(u"Profile:"_s, profile_);
     browser_form->setContentsMargins(24, 0, 0, 0);

@@ -33,6 +33,8 @@ constexpr int LINK_COLUMN = video_columns::LINK;
 constexpr int PROGRESS_COLUMN = video_columns::PROGRESS;
 // Room for a readable bar and "Waiting: rate limited".
 constexpr int MIN_PROGRESS_WIDTH = 160;
+// The window width under which the link column starts hidden.
+constexpr int ROOM_FOR_LINKS = 1000;
 // How many of a column's widest-looking texts are measured to fit it.
 constexpr int WIDTH_CANDIDATES = 16;
 
@@ -98,17 +100,19 @@ void MainWindow::set_up_table_view() {
                                 &MainWindow::cancel_selected_downloads);
     retry_action = make_action(u"Retry"_s, "retryDownloadAction", QKeySequence(u"Ctrl+R"_s),
                                &MainWindow::retry_selected_downloads);
-    again_action = make_action(u"Download Again"_s, "downloadAgainAction", {},
-                               &MainWindow::download_selected_again);
+    again_action =
+        make_action(tr("Download Again"), "downloadAgainAction", QKeySequence(u"Ctrl+Shift+R"_s),
+                    &MainWindow::download_selected_again);
     pause_action = make_action(u"Pause"_s, "pauseDownloadAction", QKeySequence(u"Ctrl+P"_s),
                                &MainWindow::pause_selected_downloads);
     resume_action =
         make_action(u"Resume"_s, "resumeDownloadAction", QKeySequence(u"Ctrl+Shift+P"_s),
                     &MainWindow::resume_selected_downloads);
-    open_file_action =
-        make_action(u"Open file"_s, "openFileAction", {}, &MainWindow::open_selected_file);
-    show_in_folder_action = make_action(u"Show in folder"_s, "showInFolderAction", {},
-                                        &MainWindow::show_selected_in_folder);
+    open_file_action = make_action(tr("Open file"), "openFileAction", QKeySequence(u"Ctrl+O"_s),
+                                   &MainWindow::open_selected_file);
+    show_in_folder_action =
+        make_action(tr("Show in folder"), "showInFolderAction", QKeySequence(u"Ctrl+Shift+O"_s),
+                    &MainWindow::show_selected_in_folder);
 }
 
 void MainWindow::populate_window_list() {
@@ -178,6 +182,10 @@ void MainWindow::fit_table_view(int first_new_row) {
         header->setResizeContentsPrecision(precision);
     }
     view->setColumnWidth(LINK_COLUMN, content_width(LINK_COLUMN));
+    // Where the window is narrow the titles need the room more than the
+    // links do; the header's menu brings the column back.
+    if (!link_column_chosen)
+        view->setColumnHidden(LINK_COLUMN, width() < ROOM_FOR_LINKS);
     view->setColumnWidth(PROGRESS_COLUMN,
                          std::max(content_width(PROGRESS_COLUMN), MIN_PROGRESS_WIDTH));
     // Setting even the same sheet again re-polishes the view and throws away
@@ -216,7 +224,17 @@ bool MainWindow::toggle_current_row() {
     const VideoRow &row = model->row(current.row());
     if (row.look.complete)
         return true; // a finished row: the key is used up, nothing changes
-    model->set_ticks({current.row()}, !row.ticked);
+    // The selected rows go with the current one when it is among them, all
+    // taking the tick it takes; finished rows keep theirs.
+    QList<int> rows{current.row()};
+    if (ui->treeView->selectionModel()->isRowSelected(current.row(), {})) {
+        rows.clear();
+        for (const int each : acted_on_rows()) {
+            if (!model->row(each).look.complete)
+                rows.append(each);
+        }
+    }
+    model->set_ticks(rows, !row.ticked);
     tick_anchor_row = current.row();
     return true;
 }
@@ -283,8 +301,10 @@ void MainWindow::show_header_menu(const QPoint &position) {
     QAction *link = menu->addAction(u"Link"_s);
     link->setCheckable(true);
     link->setChecked(!view->isColumnHidden(LINK_COLUMN));
-    connect(link, &QAction::toggled, view,
-            [view](bool shown) { view->setColumnHidden(LINK_COLUMN, !shown); });
+    connect(link, &QAction::toggled, view, [this, view](bool shown) {
+        link_column_chosen = true;
+        view->setColumnHidden(LINK_COLUMN, !shown);
+    });
     menu->popup(view->header()->mapToGlobal(position));
 }
 
@@ -310,7 +330,11 @@ void MainWindow::autoAdjustWindowWidth() {
     total += 2 * view->frameWidth();
 
     const QScreen *screen = QApplication::primaryScreen();
-    resize(screen ? fitted_width(total, screen->size().width()) : total, height());
+    // Grown for the titles, never narrowed: the width the window opened
+    // with, or the user gave it, is theirs.
+    const int fitted = screen ? fitted_width(total, screen->size().width()) : total;
+    if (fitted > width())
+        resize(fitted, height());
     // Growing to the right must not push the window off its screen.
     keep_on_screen();
 }

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 // One sentence above the list with a few buttons and a close button: what the
 // program has to tell the user that needs no answer now (unfinished
@@ -32,5 +33,6 @@ public:
 
 private:
     QLabel *label_ = nullptr;
+    QToolButton *close_ = nullptr;
     QList<QPushButton *> buttons_;
 };
