@@ -33,8 +33,9 @@ constexpr int LINK_COLUMN = video_columns::LINK;
 constexpr int PROGRESS_COLUMN = video_columns::PROGRESS;
 // Room for a readable bar and "Waiting: rate limited".
 constexpr int MIN_PROGRESS_WIDTH = 160;
-// The window width under which the link column starts hidden.
-constexpr int ROOM_FOR_LINKS = 1000;
+// The screen width under which the link column starts hidden: laptops'
+// 1366 and 1440 pixels, and anything smaller.
+constexpr int SCREEN_ROOM_FOR_LINKS = 1600;
 // How many of a column's widest-looking texts are measured to fit it.
 constexpr int WIDTH_CANDIDATES = 16;
 
@@ -182,10 +183,11 @@ void MainWindow::fit_table_view(int first_new_row) {
         header->setResizeContentsPrecision(precision);
     }
     view->setColumnWidth(LINK_COLUMN, content_width(LINK_COLUMN));
-    // Where the window is narrow the titles need the room more than the
-    // links do; the header's menu brings the column back.
-    if (!link_column_chosen)
-        view->setColumnHidden(LINK_COLUMN, width() < ROOM_FOR_LINKS);
+    // On a small screen the titles need the room more than the links do;
+    // the header's menu brings the column back.
+    if (!link_column_chosen && screen())
+        view->setColumnHidden(LINK_COLUMN,
+                              screen()->availableGeometry().width() < SCREEN_ROOM_FOR_LINKS);
     view->setColumnWidth(PROGRESS_COLUMN,
                          std::max(content_width(PROGRESS_COLUMN), MIN_PROGRESS_WIDTH));
     // Setting even the same sheet again re-polishes the view and throws away
