@@ -4,8 +4,10 @@
 #include "classes/checkbox.h"
 #include "classes/dialogs.h"
 #include "classes/downloads_view.h"
+#include "classes/notice_bar.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
+#include "classes/sources_view.h"
 #include "classes/tools_dialog.h"
 #include "classes/video_table_model.h"
 #include "platform/app_paths.h"
@@ -155,7 +157,6 @@ void MainWindow::set_up_keyboard_and_names() {
     selectAllCheckBox->setObjectName(u"selectAllCheckBox"_s);
     selectAllCheckBox->setAccessibleDescription(tr("Ticks every video not downloaded yet"));
     tabs->setAccessibleName(tr("Lists"));
-    queue_summary_label->setAccessibleName(tr("Downloads"));
     statusBar()->setAccessibleName(tr("Status"));
     // A message in the status bar is read out as it comes.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
@@ -164,23 +165,19 @@ void MainWindow::set_up_keyboard_and_names() {
         else
             statusBar()->setAccessibleName(tr("Status"));
     });
-    // The summary's changes are told by the label itself; its name follows.
-    connect(download_manager.get(), &kestrune::DownloadManager::summaryChanged, this, [this] {
-        const QString text = queue_summary_label->text();
-        queue_summary_label->setAccessibleName(text.isEmpty() ? tr("Downloads") : text);
-    });
+    // The queue's summary is a label, whose changes Qt tells by itself.
     qApp->installEventFilter(new ToolTipWrapper(this));
     open_menu_from_keyboard(ui->treeView);
 
     // Tab goes through the window as it reads: the address row, the notices
     // (their buttons join when they show), the tabs and the list in view,
     // then what lies below the list.
-    const QList<QWidget *> reading_order{
+    QWidget *const reading_order[] = {
         ui->chanUrlEdit, ui->getVidListButton, ui->stopButton,   ui->downloadSelectedVidsButton,
         library_notice,  queue_notice,         tabs->tabBar(),   ui->treeView,
         downloads_view,  sources_view,         selectAllCheckBox};
-    for (qsizetype i = 1; i < reading_order.size(); ++i)
-        QWidget::setTabOrder(reading_order.at(i - 1), reading_order.at(i));
+    for (size_t i = 1; i < std::size(reading_order); ++i)
+        QWidget::setTabOrder(reading_order[i - 1], reading_order[i]);
 }
 
 MainWindow::~MainWindow() {

@@ -2,11 +2,11 @@
 // Download runs into it, and whether yt-dlp and its JavaScript runtime are
 // fit for the site.
 
+#include "classes/accessibility.h"
 #include "classes/dialogs.h"
 #include "classes/engine_options.h"
 #include "classes/mainwindow.h"
-
-#include "classes/accessibility.h"
+#include "classes/notice_bar.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
 #include "platform/program_locator.h"
