@@ -352,6 +352,9 @@ void MainWindow::display_failure_dialog(const QString &message, const QString &d
 }
 
 void MainWindow::exit() {
+    // Qt closes the windows on its way out: the close that follows is no
+    // question any more.
+    quit_decided = true;
     QApplication::quit();
 }
 
@@ -392,9 +395,9 @@ bool MainWindow::may_quit() {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    // Only the user's own close (the title bar's button) asks; a close that
-    // Exit, a signal or the end of the session began has been decided.
-    if (event->spontaneous() && !may_quit()) {
+    // The title bar's button asks; the close that Exit or a signal to end
+    // the program leads to was decided already.
+    if (!quit_decided && !may_quit()) {
         event->ignore();
         return;
     }

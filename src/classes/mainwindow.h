@@ -99,6 +99,8 @@ private:
     // Whether to quit now: true when nothing downloads, or when the user
     // says so.
     bool may_quit();
+    // Set once the program is to quit: no close asks any more.
+    bool quit_decided = false;
     // Keys, reading order and names for screen readers.
     void set_up_keyboard_and_names();
 

@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 
 using namespace Qt::StringLiterals;
 
@@ -151,8 +150,8 @@ private Q_SLOTS:
     }
 
     // File, Exit with downloads under way asks; Cancel leaves them running,
-    // and "Don't ask again" is kept in the library for the next time. The
-    // title bar's close button asks the same (a spontaneous close).
+    // and "Don't ask again" is kept in the library for the next time.
+    // Closing the window (its title bar's button) asks the same.
     void quitting_asks_while_downloads_run() {
         QTemporaryDir out;
         QTemporaryDir flags;
@@ -173,9 +172,7 @@ private Q_SLOTS:
         window.findChild<QAction *>(u"actionExit"_s)->trigger();
         QTRY_COMPARE(asked, 1);
         answer_quit_question(false, false, &asked);
-        QVERIFY(
-            !QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                window.windowHandle()));
+        QVERIFY(!window.close());
         QCOMPARE(asked, 2);
         QVERIFY(window.isVisible());
         QCOMPARE(window.download_thread_count(), 1);

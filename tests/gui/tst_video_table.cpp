@@ -1,5 +1,6 @@
 #include "classes/checkbox.h"
 #include "classes/download_thread.h"
+#include "classes/downloads_view.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "support/table_cells.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -423,8 +425,10 @@ private Q_SLOTS:
         window.download_manager->restore(paused, {});
         auto *view = window.findChild<QTreeView *>(view_name);
         QVERIFY(view);
-        window.tabs->setCurrentWidget(view_name == u"treeView"_s ? static_cast<QWidget *>(view)
-                                                                 : window.downloads_view);
+        QWidget *page = view;
+        if (view_name != u"treeView"_s)
+            page = window.downloads_view;
+        window.tabs->setCurrentWidget(page);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         view->setCurrentIndex(view->model()->index(2, 0));
