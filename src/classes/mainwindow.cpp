@@ -172,10 +172,17 @@ void MainWindow::set_up_keyboard_and_names() {
     // Tab goes through the window as it reads: the address row, the notices
     // (their buttons join when they show), the tabs and the list in view,
     // then what lies below the list.
-    QWidget *const reading_order[] = {
-        ui->chanUrlEdit, ui->getVidListButton, ui->stopButton,   ui->downloadSelectedVidsButton,
-        library_notice,  queue_notice,         tabs->tabBar(),   ui->treeView,
-        downloads_view,  sources_view,         selectAllCheckBox};
+    QWidget *const reading_order[] = {ui->chanUrlEdit,
+                                      ui->getVidListButton,
+                                      ui->stopButton,
+                                      ui->downloadSelectedVidsButton,
+                                      library_notice->close_button(),
+                                      queue_notice->close_button(),
+                                      tabs->tabBar(),
+                                      ui->treeView,
+                                      downloads_view,
+                                      sources_view,
+                                      selectAllCheckBox};
     for (size_t i = 1; i < std::size(reading_order); ++i)
         QWidget::setTabOrder(reading_order[i - 1], reading_order[i]);
 }

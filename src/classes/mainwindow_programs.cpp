@@ -121,7 +121,8 @@ void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
         // Above the list of videos.
         const int list_index = ui->verticalLayout->indexOf(tabs);
         ui->verticalLayout->insertWidget(list_index < 0 ? 0 : list_index, tool_notice_bar);
-        QWidget::setTabOrder(queue_notice, tool_notice_bar);
+        QWidget::setTabOrder(queue_notice->close_button(), action);
+        QWidget::setTabOrder(action, close);
     }
     tool_notice_bar->findChild<QLabel *>(u"toolNoticeLabel"_s)->setText(tool_notice->text);
     tool_notice_bar->findChild<QPushButton *>(u"toolNoticeButton"_s)->setText(tool_notice->action);

@@ -89,6 +89,10 @@ void NoticeBar::set_text(const QString &text) {
         label_->setText(text);
 }
 
+QWidget *NoticeBar::close_button() const {
+    return close_;
+}
+
 QString NoticeBar::text() const {
     return label_->text();
 }

@@ -30,6 +30,9 @@ public:
     QString text() const;
     // Changes the text only, keeping the buttons (a countdown).
     void set_text(const QString &text);
+    // The close button, last of the bar in the Tab order; the bar's other
+    // buttons go before it as they come.
+    QWidget *close_button() const;
 
 private:
     QLabel *label_ = nullptr;

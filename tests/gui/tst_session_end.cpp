@@ -66,18 +66,24 @@ QList<qint64> noted_processes(const QString &flags) {
 // Answers the quit question that opens next: Quit or Cancel, with or
 // without "Don't ask again"; counts the questions in `asked`.
 void answer_quit_question(bool quit, bool silence, int *asked) {
-    QTimer::singleShot(0, [=] {
-        QMessageBox *question = nullptr;
-        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())));
-        QCOMPARE(question->objectName(), u"quitQuestion"_s);
-        QCOMPARE(question->text(), u"Downloads are running. Quit and stop them?"_s);
+    // Polled rather than waited for: the question's own event loop runs
+    // inside whatever waits, and must not be waited for from below it.
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!question || question->objectName() != u"quitQuestion"_s)
+            return;
+        poll->stop();
+        poll->deleteLater();
         ++*asked;
+        QCOMPARE(question->text(), u"Downloads are running. Quit and stop them?"_s);
         question->checkBox()->setChecked(silence);
         if (quit)
             question->findChild<QPushButton *>(u"quitButton"_s)->click();
         else
             question->button(QMessageBox::Cancel)->click();
     });
+    poll->start(20);
 }
 
 } // namespace

@@ -56,6 +56,7 @@ int run_child(int argc, char *argv[]) {
             return 2;
         report[u"available"_s] = rect_json(window.screen()->availableGeometry());
         report[u"opened"_s] = rect_json(window.frameGeometry());
+        report[u"opened_inside"_s] = rect_json(window.geometry());
         VideoList videos;
         for (int i = 0; i < 40; ++i)
             videos.append(
@@ -137,7 +138,7 @@ private Q_SLOTS:
         const QRect opened = json_rect(first[u"opened"_s]);
         const QRect fitted = json_rect(first[u"fitted"_s]);
         QVERIFY2(available.contains(opened), qPrintable(QDebug::toString(opened)));
-        QCOMPARE(opened.size(), opening);
+        QCOMPARE(json_rect(first[u"opened_inside"_s]).size(), opening);
         QVERIFY(qAbs((opened.left() - available.left()) - (available.right() - opened.right())) <=
                 1);
         QVERIFY(qAbs((opened.top() - available.top()) - (available.bottom() - opened.bottom())) <=
