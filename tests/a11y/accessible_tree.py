@@ -153,24 +153,6 @@ def inside(marker, work, program, fakes):
             (c for c in children(root) if c.getRole() == pyatspi.ROLE_FRAME), None),
             START_TIMEOUT)
 
-        print("Controls that take the keyboard focus (role: name):")
-        controls = 0
-        for depth, node in walk(frame, pyatspi):
-            state = node.getState()
-            if not state.contains(pyatspi.STATE_FOCUSABLE):
-                continue
-            controls += 1
-            role = node.getRoleName()
-            name = node.name
-            description = node.description
-            line = "  %-14s %s" % (role + ":", name if name else "(NO NAME)")
-            if description:
-                line += "  -- " + description
-            print(line)
-            if not name:
-                failures.append("a %s has no accessible name" % role)
-        print("%d controls" % controls)
-
         entry_roles = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
         button_roles = (pyatspi.ROLE_PUSH_BUTTON,)
         table_roles = (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TREE)
@@ -206,11 +188,40 @@ def inside(marker, work, program, fakes):
             lambda name: name if name == "Complete" else None)(
                 cells.getAccessibleAt(0, progress_column).name))
         for row in range(cells.nRows):
-            print("Row %d: %s" % (row + 1, " | ".join(
-                "%s %r" % (cells.getAccessibleAt(row, c).getRoleName(),
-                           cells.getAccessibleAt(row, c).name)
+            print("Row %d: %s%s" % (row + 1, "[ticked] " if ticked(row) else "[ ] ", " | ".join(
+                "%s: %r" % (columns[c], cells.getAccessibleAt(row, c).name)
                 for c in range(cells.nColumns))))
         print("Row 1 reads %r after its download" % state)
+        print("Controls that take the keyboard focus, with rows listed and downloaded "
+              "(role: name -- description):")
+        controls = 0
+        seen = set()
+        tab_list = next((n for _, n in walk(frame, pyatspi)
+                         if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST), None)
+        pages = [t for t in children(tab_list) if t.getRole() == pyatspi.ROLE_PAGE_TAB] \
+            if tab_list else [None]
+        for page in pages:
+            if page:
+                # Each tab in turn: only the page shown is on screen.
+                press(page, ("Press", "press", "Switch", "switch"))
+                time.sleep(0.5)
+                print(" On the %s tab:" % page.name)
+            for _, node in walk(frame, pyatspi):
+                if not node.getState().contains(pyatspi.STATE_FOCUSABLE):
+                    continue
+                role, name, description = node.getRoleName(), node.name, node.description
+                if (role, name, description) in seen:
+                    continue
+                seen.add((role, name, description))
+                controls += 1
+                line = "  %-14s %s" % (role + ":", name if name else "(NO NAME)")
+                if description:
+                    line += "  -- " + description
+                print(line)
+                if not name:
+                    failures.append("a %s has no accessible name" % role)
+        print("%d controls" % controls)
+
     except AssertionError as error:
         failures.append(str(error))
     finally:
