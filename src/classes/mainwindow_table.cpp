@@ -223,21 +223,19 @@ bool MainWindow::toggle_current_row() {
     const QModelIndex current = ui->treeView->currentIndex();
     if (!current.isValid())
         return false;
-    const VideoRow &row = model->row(current.row());
-    if (row.look.complete)
-        return true; // a finished row: the key is used up, nothing changes
-    // The selected rows go with the current one when it is among them, all
-    // taking the tick it takes; finished rows keep theirs.
+    // The selected rows go with the current one when it is among them;
+    // finished rows keep their ticks.
     QList<int> rows{current.row()};
-    if (ui->treeView->selectionModel()->isRowSelected(current.row(), {})) {
-        rows.clear();
-        for (const int each : acted_on_rows()) {
-            if (!model->row(each).look.complete)
-                rows.append(each);
-        }
-    }
-    model->set_ticks(rows, !row.ticked);
-    tick_anchor_row = current.row();
+    if (ui->treeView->selectionModel()->isRowSelected(current.row(), {}))
+        rows = acted_on_rows();
+    rows.removeIf([this](int row) { return model->row(row).look.complete; });
+    if (rows.isEmpty())
+        return true; // only finished rows: the key is used up, nothing changes
+    // All take the tick the current row takes, or the first one's when the
+    // current row is finished (Ctrl+A from the top of a listing).
+    const int leader = rows.contains(current.row()) ? current.row() : rows.first();
+    model->set_ticks(rows, !model->row(leader).ticked);
+    tick_anchor_row = leader;
     return true;
 }
 

@@ -394,6 +394,12 @@ private Q_SLOTS:
                                                 QItemSelectionModel::NoUpdate);
         QTest::keyClick(view, Qt::Key_Space);
         QCOMPARE(ticks(), u"....x"_s);
+        // Everything selected from a finished row: the others all go.
+        view->selectAll();
+        view->selectionModel()->setCurrentIndex(window.model->index(2, 1),
+                                                QItemSelectionModel::NoUpdate);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ticks(), u"xx.x."_s);
     }
 
     // The Menu key and Shift+F10 open a list's menu at its current row, as a
