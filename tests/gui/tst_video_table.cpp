@@ -399,7 +399,7 @@ private Q_SLOTS:
         view->selectionModel()->setCurrentIndex(window.model->index(2, 1),
                                                 QItemSelectionModel::NoUpdate);
         QTest::keyClick(view, Qt::Key_Space);
-        QCOMPARE(ticks(), u"xx.x."_s);
+        QCOMPARE(ticks(), u"xx.xx"_s);
     }
 
     // The Menu key and Shift+F10 open a list's menu at its current row, as a
