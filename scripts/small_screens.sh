@@ -79,11 +79,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" 200 45
 xdotool type --delay 20 "https://www.youtube.com/channel/UCkestruneSmallScreens"
 xdotool key Return
-sleep 4
+sleep 10
 # Fetch, the tabs, the table: every row selected, ticked with Space, downloaded.
 xdotool key Tab Tab Tab
 xdotool key ctrl+a space ctrl+d
-sleep 5
+sleep 8
 xdotool mousemove --window "$window" 5 5
 sleep 1
 import -window root "$out/a11y-${size%x*}.png"
