@@ -213,7 +213,7 @@ private Q_SLOTS:
                 break;
             visited << focus->objectName();
         }
-        QCOMPARE(visited, expected);
+        QCOMPARE(visited.join(u' '), expected.join(u' '));
     }
 
     void centring_truncates_toward_zero_data() {

@@ -138,7 +138,10 @@ private Q_SLOTS:
         const QRect opened = json_rect(first[u"opened"_s]);
         const QRect fitted = json_rect(first[u"fitted"_s]);
         QVERIFY2(available.contains(opened), qPrintable(QDebug::toString(opened)));
-        QCOMPARE(json_rect(first[u"opened_inside"_s]).size(), opening);
+        // Where the opening size is the whole screen, the frame is what fits.
+        const QSize frame = opened.size() - json_rect(first[u"opened_inside"_s]).size();
+        QCOMPARE(json_rect(first[u"opened_inside"_s]).size(),
+                 opening.boundedTo(available.size() - frame));
         QVERIFY(qAbs((opened.left() - available.left()) - (available.right() - opened.right())) <=
                 1);
         QVERIFY(qAbs((opened.top() - available.top()) - (available.bottom() - opened.bottom())) <=
