@@ -172,19 +172,40 @@ void MainWindow::set_up_keyboard_and_names() {
     // Tab goes through the window as it reads: the address row, the notices
     // (their buttons join when they show), the tabs and the list in view,
     // then what lies below the list.
-    QWidget *const reading_order[] = {ui->chanUrlEdit,
-                                      ui->getVidListButton,
-                                      ui->stopButton,
-                                      ui->downloadSelectedVidsButton,
-                                      library_notice->close_button(),
-                                      queue_notice->close_button(),
-                                      tabs->tabBar(),
-                                      ui->treeView,
-                                      downloads_view,
-                                      sources_view,
-                                      selectAllCheckBox};
-    for (size_t i = 1; i < std::size(reading_order); ++i)
-        QWidget::setTabOrder(reading_order[i - 1], reading_order[i]);
+    QList<QWidget *> reading_order{ui->chanUrlEdit,
+                                   ui->getVidListButton,
+                                   ui->stopButton,
+                                   ui->downloadSelectedVidsButton,
+                                   library_notice->close_button(),
+                                   queue_notice->close_button(),
+                                   tabs->tabBar(),
+                                   ui->treeView};
+    // The tab pages' own controls in their order; only the page shown is
+    // reached.
+    for (QWidget *page :
+         {static_cast<QWidget *>(downloads_view), static_cast<QWidget *>(sources_view)}) {
+        for (QWidget *each = page->nextInFocusChain(); page->isAncestorOf(each);
+             each = each->nextInFocusChain()) {
+            if (each->focusPolicy() & Qt::TabFocus)
+                reading_order.append(each);
+        }
+    }
+    reading_order.append(selectAllCheckBox);
+    // The tab widget hands its focus to its tab bar, which has its place
+    // above; left in the chain it would lead Tab back up from the list.
+    // (The tab widget gives its policy to the bar, which keeps its own; and
+    // as the bar's proxy it would be reached in its own place.)
+    tabs->setFocusPolicy(Qt::NoFocus);
+    tabs->setFocusProxy(nullptr);
+    tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
+    // Whatever else takes the focus follows, in the order it had: every
+    // such widget gets its place, so that no stray one leads back up.
+    for (QWidget *each = nextInFocusChain(); each != this; each = each->nextInFocusChain()) {
+        if ((each->focusPolicy() & Qt::TabFocus) && !reading_order.contains(each))
+            reading_order.append(each);
+    }
+    for (qsizetype i = 1; i < reading_order.size(); ++i)
+        QWidget::setTabOrder(reading_order.at(i - 1), reading_order.at(i));
 }
 
 MainWindow::~MainWindow() {
