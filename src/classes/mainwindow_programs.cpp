@@ -133,5 +133,4 @@ void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
 void MainWindow::remind_tool_notice() {
     if (tool_notice && tool_notice_bar)
         tool_notice_bar->show();
-    announce(tool_notice_bar, tool_notice->text);
 }
