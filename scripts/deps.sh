@@ -27,8 +27,11 @@ KESTRUNE_BUILD_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev cmake g++ nin
 # the user's language.
 KESTRUNE_RUNTIME_PACKAGES=(yt-dlp ffmpeg ca-certificates qt6-qpa-plugins libarchive13
                            libqt6sql6-sqlite qt6-translations-l10n)
+# The accessibility test reads the window through AT-SPI from a private D-Bus
+# session: the bus and registry (at-spi2-core), dbus-run-session (dbus) and
+# Python's AT-SPI client.
 KESTRUNE_TEST_PACKAGES=(xvfb xauth python3 fonts-dejavu-core desktop-file-utils appstream openssl lintian
-                        xdotool)
+                        xdotool dbus at-spi2-core python3-pyatspi)
 # The Windows syntax check (scripts/windows_compile.sh): MinGW-w64's g++ with
 # the POSIX thread model, whose standard library has std::stop_token.
 KESTRUNE_WINDOWS_CHECK_PACKAGES=(g++-mingw-w64-x86-64-posix)

@@ -49,6 +49,8 @@ CookiesDialog::CookiesDialog(const kestrune::CookieSource &source, QWidget *pare
     file_->setObjectName(u"cookiesFileEdit"_s);
     file_->setAccessibleName(tr("Cookies file"));
     auto *browse = new QPushButton(tr("Browse…"), this);
+    browse->setObjectName(u"cookiesBrowseButton"_s);
+    browse->setAccessibleName(tr("Choose the cookies file"));
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString chosen =
             QFileDialog::getOpenFileName(this, tr("Cookies file"), file_->text());
@@ -69,6 +71,8 @@ CookiesDialog::CookiesDialog(const kestrune::CookieSource &source, QWidget *pare
     profile_ = new QLineEdit(source.profile, this);
     profile_->setObjectName(u"cookiesProfileEdit"_s);
     profile_->setPlaceholderText(tr("the default profile"));
+    browser_->setAccessibleName(tr("Browser"));
+    profile_->setAccessibleName(tr("Browser profile"));
     browser_form->addRow(tr("Browser:"), browser_);
     browser_form->addRow(tr("Profile:"), profile_);
     browser_form->setContentsMargins(24, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "classes/download_list_model.h"
 
+#include "classes/readable_text.h"
+
 #include "classes/video_table_model.h"
 
 #include <QDir>
@@ -43,6 +45,10 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const {
         if (role == Qt::DisplayRole)
             return look.text;
         if (role == Qt::ToolTipRole && !look.tool_tip.isEmpty())
+            return look.tool_tip;
+        if (role == Qt::AccessibleTextRole)
+            return kestrune::spoken_progress(look.text, look.tool_tip);
+        if (role == Qt::AccessibleDescriptionRole && !look.tool_tip.isEmpty())
             return look.tool_tip;
         return {};
     }

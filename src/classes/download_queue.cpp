@@ -160,6 +160,7 @@ QList<DownloadKey> DownloadQueue::take_startable(int at_most) {
             continue;
         set_state(*job, DownloadState::Running);
         job->note.clear();
+        first_in_line_.remove(place.key);
         running_.append(place.key);
         started.append(place.key);
     }
@@ -215,8 +216,10 @@ void DownloadQueue::requeue_front(const DownloadKey &key) {
     job->progress.clear();
     job->detail.clear();
     set_state(*job, DownloadState::Queued);
-    order_.removeOne(key);
-    order_.prepend(key);
+    // Moving each one to the top of the order reversed them: the running
+    // downloads a rate limit sends back one by one, as each engine gives up,
+    // then started again last sent first (003, 001, 002 for three).
+    first_in_line_.insert(key);
     rebuild_waiting();
 }
 
@@ -241,6 +244,7 @@ DownloadQueue::CancelResult DownloadQueue::cancel(const DownloadKey &key) {
     if (job->state != DownloadState::Queued && job->state != DownloadState::Paused)
         return CancelResult::None;
     // Its place in the line is skipped when it comes up.
+    first_in_line_.remove(key);
     job->batch = batch_;
     set_state(*job, DownloadState::Cancelled);
     return CancelResult::Dequeued;
@@ -285,6 +289,7 @@ DownloadQueue::PauseResult DownloadQueue::pause(const DownloadKey &key) {
         return PauseResult::MustStop;
     if (job->state != DownloadState::Queued)
         return PauseResult::None;
+    first_in_line_.remove(key);
     set_state(*job, DownloadState::Paused);
     return PauseResult::Paused;
 }
@@ -309,12 +314,14 @@ int DownloadQueue::resume(const QList<DownloadKey> &keys) {
 
 void DownloadQueue::rebuild_waiting() {
     waiting_.clear();
-    for (const DownloadKey &key : std::as_const(order_)) {
-        DownloadJob &job = jobs_[key];
-        if (job.state != DownloadState::Queued)
-            continue;
-        job.ticket = next_ticket_++;
-        waiting_.push_back({key, job.ticket});
+    for (const bool first : {true, false}) {
+        for (const DownloadKey &key : std::as_const(order_)) {
+            DownloadJob &job = jobs_[key];
+            if (job.state != DownloadState::Queued || first_in_line_.contains(key) != first)
+                continue;
+            job.ticket = next_ticket_++;
+            waiting_.push_back({key, job.ticket});
+        }
     }
 }
 
@@ -346,6 +353,7 @@ QList<DownloadKey> DownloadQueue::remove(const QList<DownloadKey> &keys) {
             continue;
         count(*job, -1);
         jobs_.erase(job);
+        first_in_line_.remove(key);
         removed.append(key);
     }
     if (removed.isEmpty())

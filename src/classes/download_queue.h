@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -112,7 +113,9 @@ public:
     // The download that would start next, if any waits.
     std::optional<DownloadKey> next_waiting();
     // A running download that must wait for the site goes back to the front
-    // of the line.
+    // of the line, ahead of every download that has not started yet. Several
+    // sent back start again in the queue's order, whatever order they were
+    // sent back in; the order itself does not change.
     void requeue_front(const DownloadKey &key);
     void set_note(const DownloadKey &key, const QString &note);
 
@@ -195,6 +198,8 @@ private:
         quint64 ticket;
     };
     std::deque<Place> waiting_;
+    // Downloads sent back by requeue_front(), which start before the others.
+    QSet<DownloadKey> first_in_line_;
     QList<DownloadKey> running_;
     QueueSummary summary_;
     QueueSummary batch_summary_;

@@ -83,9 +83,9 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
                 [this] { downloads_.move_to_top(acted_on()); });
     bottom_ = step(tr("Move to bottom"), "downloadsBottomAction", QKeySequence(u"Ctrl+End"_s),
                    [this] { downloads_.move_to_bottom(acted_on()); });
-    open_ = step(tr("Open file"), "downloadsOpenAction", {},
+    open_ = step(tr("Open file"), "downloadsOpenAction", QKeySequence(u"Ctrl+O"_s),
                  [this] { Q_EMIT told(open_downloaded_file(single_file())); });
-    folder_ = step(tr("Show in folder"), "downloadsFolderAction", {},
+    folder_ = step(tr("Show in folder"), "downloadsFolderAction", QKeySequence(u"Ctrl+Shift+O"_s),
                    [this] { Q_EMIT told(show_in_folder(single_file())); });
     remove_ = step(tr("Remove from list"), "downloadsRemoveAction", QKeySequence(u"Shift+Del"_s),
                    [this] { downloads_.remove(acted_on()); });
@@ -107,6 +107,7 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
     at_once->setRange(1, MOST_AT_ONCE);
     at_once->setValue(downloads_.max_running());
     at_once->setToolTip(tr("How many videos download at the same time."));
+    at_once->setAccessibleName(tr("Downloads at once"));
     at_once_label->setBuddy(at_once);
     connect(at_once, &QSpinBox::valueChanged, this, [this, &library](int count) {
         downloads_.set_max_running(count);
@@ -125,6 +126,12 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
                           "preset does, gets a whole channel through. Automatic waits only when "
                           "more than 5 videos are queued."));
     pacing_label->setBuddy(pacing);
+    pacing->setAccessibleName(tr("Wait between videos"));
+    pause_all->setAccessibleDescription(tr("Pauses every download; each keeps what it has"));
+    resume_all->setAccessibleDescription(tr("Resumes every paused download"));
+    view_->setAccessibleDescription(
+        tr("Every download of this run, in the order they start. The Menu key opens the steps "
+           "for the selected downloads."));
     connect(pacing, &QComboBox::currentIndexChanged, this, [this, pacing, &library] {
         kestrune::QueuePacing chosen = downloads_.pacing();
         chosen.mode = Mode(pacing->currentData().toInt());

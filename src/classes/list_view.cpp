@@ -1,5 +1,7 @@
 #include "classes/list_view.h"
 
+#include "classes/accessibility.h"
+
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -15,5 +17,6 @@ QTreeView *new_list_view(QWidget *parent, const QString &object_name,
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->header()->setStretchLastSection(false);
+    open_menu_from_keyboard(view);
     return view;
 }

@@ -1,10 +1,13 @@
 #include "classes/mainwindow.h"
 
+#include "classes/accessibility.h"
 #include "classes/checkbox.h"
 #include "classes/dialogs.h"
 #include "classes/downloads_view.h"
+#include "classes/notice_bar.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
+#include "classes/sources_view.h"
 #include "classes/tools_dialog.h"
 #include "classes/video_table_model.h"
 #include "platform/app_paths.h"
@@ -14,18 +17,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +49,6 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui = std::make_unique<Ui_MainWindow>();
     ui->setupUi(this);
-    place_on_screen();
 
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::show_about_dialog);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::showSettingsDialog);
@@ -62,11 +68,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(download_manager.get(), &kestrune::DownloadManager::downloadFailed, this,
             &MainWindow::remind_tool_notice);
     library = std::make_unique<kestrune::LibraryStore>();
+    place_on_screen();
     library->follow(download_manager.get());
     DownloadsView::apply_settings(*download_manager, *library);
     set_up_tabs();
 
-    connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
+    connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit_asking);
     connect(ui->getVidListButton, &QPushButton::clicked, this, &MainWindow::show_vid_list);
     connect(ui->stopButton, &QPushButton::clicked, this, &MainWindow::stop_fetch);
     // Enter in the address field is a press of Fetch, when Fetch can be pressed.
@@ -117,7 +124,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     // The address field first: a paste right after start goes there.
     ui->chanUrlEdit->setFocus();
-    auto *to_address = new QAction(this);
+    auto *to_address = new QAction(tr("Go to &Address"), this);
     to_address->setObjectName(u"focusAddressAction"_s);
     to_address->setShortcut(QKeySequence(u"Ctrl+L"_s));
     to_address->setShortcutContext(Qt::WindowShortcut);
@@ -126,8 +133,81 @@ MainWindow::MainWindow(QWidget *parent)
         ui->chanUrlEdit->selectAll();
     });
     addAction(to_address);
+    ui->menuFile->insertAction(ui->menuFile->actions().value(0), to_address);
+    set_up_keyboard_and_names();
+}
+
+void MainWindow::set_up_keyboard_and_names() {
+    // Every menu step has its key, which the menu shows beside it.
+    ui->actionTools->setShortcut(QKeySequence(u"Ctrl+T"_s));
+    ui->actionAbout->setShortcut(QKeySequence::HelpContents);
+    // The buttons' keys, told in their tool tips.
+    ui->downloadSelectedVidsButton->setShortcut(QKeySequence(u"Ctrl+D"_s));
+    ui->downloadSelectedVidsButton->setToolTip(tr("Download the ticked videos (Ctrl+D)"));
+    ui->stopButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    ui->stopButton->setToolTip(tr("Stop the fetch in progress (Esc)"));
+    ui->getVidListButton->setToolTip(tr("List the videos at the address (Enter)"));
+
     ui->treeView->setAccessibleName(tr("Videos"));
+    ui->treeView->setAccessibleDescription(
+        tr("The videos found at the address. Space ticks or unticks the selected rows; the "
+           "Menu key opens the steps for them."));
     ui->fetchBusyIndicator->setAccessibleName(tr("Fetching"));
+    ui->getVidListButton->setAccessibleDescription(tr("Lists the videos at the address"));
+    ui->stopButton->setAccessibleDescription(tr("Stops the fetch in progress"));
+    ui->downloadSelectedVidsButton->setAccessibleDescription(tr("Downloads the ticked videos"));
+    selectAllCheckBox->setObjectName(u"selectAllCheckBox"_s);
+    selectAllCheckBox->setAccessibleDescription(tr("Ticks every video not downloaded yet"));
+    tabs->setAccessibleName(tr("Lists"));
+    statusBar()->setAccessibleName(tr("Status"));
+    // A message in the status bar is read out as it comes.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (!message.isEmpty())
+            announce(statusBar(), message);
+        else
+            statusBar()->setAccessibleName(tr("Status"));
+    });
+    // The queue's summary is a label, whose changes Qt tells by itself.
+    qApp->installEventFilter(new ToolTipWrapper(this));
+    open_menu_from_keyboard(ui->treeView);
+
+    // Tab goes through the window as it reads: the address row, the notices
+    // (their buttons join when they show), the tabs and the list in view,
+    // then what lies below the list.
+    QList<QWidget *> reading_order{ui->chanUrlEdit,
+                                   ui->getVidListButton,
+                                   ui->stopButton,
+                                   ui->downloadSelectedVidsButton,
+                                   library_notice->close_button(),
+                                   queue_notice->close_button(),
+                                   tabs->tabBar(),
+                                   ui->treeView};
+    // The tab pages' own controls in their order; only the page shown is
+    // reached.
+    for (QWidget *page :
+         {static_cast<QWidget *>(downloads_view), static_cast<QWidget *>(sources_view)}) {
+        for (QWidget *each = page->nextInFocusChain(); page->isAncestorOf(each);
+             each = each->nextInFocusChain()) {
+            if (each->focusPolicy() & Qt::TabFocus)
+                reading_order.append(each);
+        }
+    }
+    reading_order.append(selectAllCheckBox);
+    // The tab widget hands its focus to its tab bar, which has its place
+    // above; left in the chain it would lead Tab back up from the list.
+    // (The tab widget gives its policy to the bar, which keeps its own; and
+    // as the bar's proxy it would be reached in its own place.)
+    tabs->setFocusPolicy(Qt::NoFocus);
+    tabs->setFocusProxy(nullptr);
+    tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
+    // Whatever else takes the focus follows, in the order it had: every
+    // such widget gets its place, so that no stray one leads back up.
+    for (QWidget *each = nextInFocusChain(); each != this; each = each->nextInFocusChain()) {
+        if ((each->focusPolicy() & Qt::TabFocus) && !reading_order.contains(each))
+            reading_order.append(each);
+    }
+    for (qsizetype i = 1; i < reading_order.size(); ++i)
+        QWidget::setTabOrder(reading_order.at(i - 1), reading_order.at(i));
 }
 
 MainWindow::~MainWindow() {
@@ -183,18 +263,42 @@ void MainWindow::keep_on_screen() {
 
 namespace {
 
-// Window size and place, kept beside the settings file but apart from it:
-// the settings file's form stays as it is.
-QString geometry_file() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           u"/kestrune/window.ini"_s;
+// The window's size and place, in the library: the settings file's bytes stay
+// as they are.
+const QString GEOMETRY_KEY = u"window/geometry"_s;
+
+QString rect_text(const QRect &rect) {
+    return u"%1 %2 %3 %4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+QRect rect_of(const QString &text) {
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return {};
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    return {numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 
 } // namespace
 
+QSize MainWindow::opening_size(const QSize &available) {
+    // Two thirds of the screen, but never under 800 x 600 where the screen
+    // has that room: smaller, a table shows too little of each title. Past
+    // 1000 x 760 the titles gain little and the window hides what the user
+    // keeps beside it.
+    const int width = std::max(std::min(available.width(), 800), available.width() * 2 / 3);
+    const int height = std::max(std::min(available.height(), 600), available.height() * 2 / 3);
+    return {std::min(width, 1000), std::min(height, 760)};
+}
+
 void MainWindow::place_on_screen() {
-    QSettings saved(geometry_file(), QSettings::IniFormat);
-    const QRect remembered = saved.value(u"window/geometry"_s).toRect();
+    const QRect remembered = rect_of(library->setting(GEOMETRY_KEY));
     const QScreen *target =
         remembered.isValid() ? QGuiApplication::screenAt(remembered.center()) : nullptr;
     if (target) {
@@ -203,11 +307,9 @@ void MainWindow::place_on_screen() {
         target = screen() ? screen() : QGuiApplication::primaryScreen();
         if (!target)
             return;
-        // The designed size, or the available area where that is smaller.
-        resize(size().boundedTo(target->availableGeometry().size()));
-        setGeometry(QRect(target->availableGeometry().topLeft() +
-                              centred_origin(target->availableGeometry().size(), size()),
-                          size()));
+        const QRect available = target->availableGeometry();
+        resize(opening_size(available.size()));
+        setGeometry(QRect(available.topLeft() + centred_origin(available.size(), size()), size()));
     }
     const QRect fitted = fitted_into(geometry(), target->availableGeometry());
     if (fitted != geometry())
@@ -218,8 +320,7 @@ void MainWindow::remember_geometry() {
     // A window never shown has no place of its own to keep.
     if (!isVisible())
         return;
-    QSettings saved(geometry_file(), QSettings::IniFormat);
-    saved.setValue(u"window/geometry"_s, geometry());
+    library->set_setting(GEOMETRY_KEY, rect_text(geometry()));
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
@@ -281,5 +382,54 @@ void MainWindow::display_failure_dialog(const QString &message, const QString &d
 }
 
 void MainWindow::exit() {
+    // Qt closes the windows on its way out: the close that follows is no
+    // question any more.
+    quit_decided = true;
     QApplication::quit();
+}
+
+namespace {
+
+const QString ASK_BEFORE_QUIT_KEY = u"window/ask_before_quit"_s;
+
+} // namespace
+
+void MainWindow::exit_asking() {
+    if (may_quit())
+        exit();
+}
+
+bool MainWindow::may_quit() {
+    const kestrune::QueueSummary now = download_manager->summary();
+    if (now.running + now.queued == 0 || library->setting(ASK_BEFORE_QUIT_KEY) == u"0"_s)
+        return true;
+    QMessageBox question(QMessageBox::Question, plain_window_title,
+                         tr("Downloads are running. Quit and stop them?"), QMessageBox::NoButton,
+                         this);
+    question.setObjectName(u"quitQuestion"_s);
+    question.setInformativeText(
+        tr("What is downloaded so far is kept, and the downloads go on from there next time."));
+    QPushButton *quit = question.addButton(tr("Quit"), QMessageBox::AcceptRole);
+    quit->setObjectName(u"quitButton"_s);
+    question.addButton(QMessageBox::Cancel);
+    question.setDefaultButton(quit);
+    auto *silence = new QCheckBox(tr("Don't ask again"), &question);
+    silence->setObjectName(u"dontAskAgainCheckBox"_s);
+    question.setCheckBox(silence);
+    question.exec();
+    if (question.clickedButton() != quit)
+        return false;
+    if (silence->isChecked())
+        library->set_setting(ASK_BEFORE_QUIT_KEY, u"0"_s);
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    // The title bar's button asks; the close that Exit or a signal to end
+    // the program leads to was decided already.
+    if (!quit_decided && !may_quit()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

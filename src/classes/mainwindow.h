@@ -21,6 +21,7 @@ class SourcesView;
 class QTabWidget;
 class ProgressDelegate;
 class QCheckBox;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QShowEvent;
@@ -53,14 +54,20 @@ public:
     // Moves the window back within its screen's available area.
     void keep_on_screen();
 
+    // The size the window opens at, the first time, on a screen whose
+    // available area is this: about two thirds of a small screen, all of
+    // one of 800 x 600.
+    static QSize opening_size(const QSize &available);
+
 private:
-    // The remembered size and place, or the designed size within the
-    // available area, centred there.
+    // The remembered size and place (kept in the library), or the opening
+    // size, centred in the available area.
     void place_on_screen();
     void remember_geometry();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -70,7 +77,11 @@ public Q_SLOTS:
     void display_error_dialog(const QString &message);
     // The same with the technical detail under "Details".
     void display_failure_dialog(const QString &message, const QString &details);
+    // Quits at once: what a signal to end the program asks for.
     void exit();
+    // File, Exit: with downloads under way, asks first (once, unless the
+    // user said not to ask again); their .part files stay.
+    void exit_asking();
 
     // Settings dialog
     void showSettingsDialog();
@@ -85,6 +96,13 @@ public:
 
 private:
     void show_about_tools();
+    // Whether to quit now: true when nothing downloads, or when the user
+    // says so.
+    bool may_quit();
+    // Set once the program is to quit: no close asks any more.
+    bool quit_decided = false;
+    // Keys, reading order and names for screen readers.
+    void set_up_keyboard_and_names();
 
     // Video table
 public Q_SLOTS:
@@ -115,6 +133,9 @@ private:
     // The widest title's wish, kept as a listing adds rows; -1 when it must
     // be measured again.
     int widest_title = -1;
+    // Whether the user showed or hid the link column from the header's menu;
+    // until then it follows the room there is.
+    bool link_column_chosen = false;
 
     // The row a plain click on a tick box last toggled: the start of a
     // Shift-click range.

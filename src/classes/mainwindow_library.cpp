@@ -85,6 +85,7 @@ void MainWindow::set_up_library() {
     download_manager->set_cookies(kestrune::stored_cookie_source(*library));
     auto *cookies = new QAction(tr("&Cookies…"), this);
     cookies->setObjectName(u"actionCookies"_s);
+    cookies->setShortcut(QKeySequence(u"Ctrl+K"_s));
     connect(cookies, &QAction::triggered, this, &MainWindow::show_cookies_dialog);
     ui->menuFile->insertAction(ui->actionExit, cookies);
     sources_view = new SourcesView(*library, tabs);

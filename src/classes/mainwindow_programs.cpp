@@ -2,10 +2,12 @@
 // Download runs into it, and whether yt-dlp and its JavaScript runtime are
 // fit for the site.
 
+#include "classes/accessibility.h"
 #include "classes/dialogs.h"
 #include "classes/engine_options.h"
 #include "classes/extras_setting.h"
 #include "classes/mainwindow.h"
+#include "classes/notice_bar.h"
 #include "classes/settings_manager.h"
 #include "classes/settings_text.h"
 #include "platform/program_locator.h"
@@ -122,10 +124,13 @@ void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,
         // Above the list of videos.
         const int list_index = ui->verticalLayout->indexOf(tabs);
         ui->verticalLayout->insertWidget(list_index < 0 ? 0 : list_index, tool_notice_bar);
+        QWidget::setTabOrder(queue_notice->close_button(), action);
+        QWidget::setTabOrder(action, close);
     }
     tool_notice_bar->findChild<QLabel *>(u"toolNoticeLabel"_s)->setText(tool_notice->text);
     tool_notice_bar->findChild<QPushButton *>(u"toolNoticeButton"_s)->setText(tool_notice->action);
     tool_notice_bar->show();
+    announce(tool_notice_bar, tool_notice->text);
 }
 
 void MainWindow::remind_tool_notice() {

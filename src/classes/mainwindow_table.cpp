@@ -33,6 +33,9 @@ constexpr int LINK_COLUMN = video_columns::LINK;
 constexpr int PROGRESS_COLUMN = video_columns::PROGRESS;
 // Room for a readable bar and "Waiting: rate limited".
 constexpr int MIN_PROGRESS_WIDTH = 160;
+// The screen width under which the link column starts hidden: laptops'
+// 1366 and 1440 pixels, and anything smaller.
+constexpr int SCREEN_ROOM_FOR_LINKS = 1600;
 // How many of a column's widest-looking texts are measured to fit it.
 constexpr int WIDTH_CANDIDATES = 16;
 
@@ -98,19 +101,21 @@ void MainWindow::set_up_table_view() {
                                 &MainWindow::cancel_selected_downloads);
     retry_action = make_action(tr("Retry"), "retryDownloadAction", QKeySequence(u"Ctrl+R"_s),
                                &MainWindow::retry_selected_downloads);
-    keep_both_action = make_action(tr("Keep both"), "keepBothAction", {},
+    keep_both_action = make_action(tr("Keep both"), "keepBothAction", QKeySequence(u"Ctrl+B"_s),
                                    &MainWindow::keep_both_selected_downloads);
-    again_action = make_action(tr("Download Again"), "downloadAgainAction", {},
-                               &MainWindow::download_selected_again);
+    again_action =
+        make_action(tr("Download Again"), "downloadAgainAction", QKeySequence(u"Ctrl+Shift+R"_s),
+                    &MainWindow::download_selected_again);
     pause_action = make_action(tr("Pause"), "pauseDownloadAction", QKeySequence(u"Ctrl+P"_s),
                                &MainWindow::pause_selected_downloads);
     resume_action =
         make_action(tr("Resume"), "resumeDownloadAction", QKeySequence(u"Ctrl+Shift+P"_s),
                     &MainWindow::resume_selected_downloads);
-    open_file_action =
-        make_action(tr("Open file"), "openFileAction", {}, &MainWindow::open_selected_file);
-    show_in_folder_action = make_action(tr("Show in folder"), "showInFolderAction", {},
-                                        &MainWindow::show_selected_in_folder);
+    open_file_action = make_action(tr("Open file"), "openFileAction", QKeySequence(u"Ctrl+O"_s),
+                                   &MainWindow::open_selected_file);
+    show_in_folder_action =
+        make_action(tr("Show in folder"), "showInFolderAction", QKeySequence(u"Ctrl+Shift+O"_s),
+                    &MainWindow::show_selected_in_folder);
 }
 
 void MainWindow::populate_window_list() {
@@ -180,6 +185,11 @@ void MainWindow::fit_table_view(int first_new_row) {
         header->setResizeContentsPrecision(precision);
     }
     view->setColumnWidth(LINK_COLUMN, content_width(LINK_COLUMN));
+    // On a small screen the titles need the room more than the links do;
+    // the header's menu brings the column back.
+    if (!link_column_chosen && screen())
+        view->setColumnHidden(LINK_COLUMN,
+                              screen()->availableGeometry().width() < SCREEN_ROOM_FOR_LINKS);
     view->setColumnWidth(PROGRESS_COLUMN,
                          std::max(content_width(PROGRESS_COLUMN), MIN_PROGRESS_WIDTH));
     // Setting even the same sheet again re-polishes the view and throws away
@@ -215,11 +225,19 @@ bool MainWindow::toggle_current_row() {
     const QModelIndex current = ui->treeView->currentIndex();
     if (!current.isValid())
         return false;
-    const VideoRow &row = model->row(current.row());
-    if (row.look.complete)
-        return true; // a finished row: the key is used up, nothing changes
-    model->set_ticks({current.row()}, !row.ticked);
-    tick_anchor_row = current.row();
+    // The selected rows go with the current one when it is among them;
+    // finished rows keep their ticks.
+    QList<int> rows{current.row()};
+    if (ui->treeView->selectionModel()->isRowSelected(current.row(), {}))
+        rows = acted_on_rows();
+    rows.removeIf([this](int row) { return model->row(row).look.complete; });
+    if (rows.isEmpty())
+        return true; // only finished rows: the key is used up, nothing changes
+    // All take the tick the current row takes, or the first one's when the
+    // current row is finished (Ctrl+A from the top of a listing).
+    const int leader = rows.contains(current.row()) ? current.row() : rows.first();
+    model->set_ticks(rows, !model->row(leader).ticked);
+    tick_anchor_row = leader;
     return true;
 }
 
@@ -289,8 +307,10 @@ void MainWindow::show_header_menu(const QPoint &position) {
     QAction *link = menu->addAction(tr("Link"));
     link->setCheckable(true);
     link->setChecked(!view->isColumnHidden(LINK_COLUMN));
-    connect(link, &QAction::toggled, view,
-            [view](bool shown) { view->setColumnHidden(LINK_COLUMN, !shown); });
+    connect(link, &QAction::toggled, view, [this, view](bool shown) {
+        link_column_chosen = true;
+        view->setColumnHidden(LINK_COLUMN, !shown);
+    });
     menu->popup(view->header()->mapToGlobal(position));
 }
 
@@ -316,7 +336,11 @@ void MainWindow::autoAdjustWindowWidth() {
     total += 2 * view->frameWidth();
 
     const QScreen *screen = QApplication::primaryScreen();
-    resize(screen ? fitted_width(total, screen->size().width()) : total, height());
+    // Grown for the titles, never narrowed: the width the window opened
+    // with, or the user gave it, is theirs.
+    const int fitted = screen ? fitted_width(total, screen->size().width()) : total;
+    if (fitted > width())
+        resize(fitted, height());
     // Growing to the right must not push the window off its screen.
     keep_on_screen();
 }

@@ -1,5 +1,8 @@
 #include "classes/notice_bar.h"
 
+#include "classes/accessibility.h"
+
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -7,8 +10,25 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A notice is an alert to screen readers, named by its sentence, so that it
+// is read out when it appears even though the focus stays where it was.
+QAccessibleInterface *notice_as_alert(const QString &class_name, QObject *object) {
+    if (class_name == u"NoticeBar"_s && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
+} // namespace
+
 NoticeBar::NoticeBar(const QString &object_name, QWidget *parent)
     : QFrame(parent) {
+    static const bool alerts = [] {
+        QAccessible::installFactory(notice_as_alert);
+        return true;
+    }();
+    Q_UNUSED(alerts);
     setObjectName(object_name);
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QHBoxLayout(this);
@@ -20,7 +40,9 @@ NoticeBar::NoticeBar(const QString &object_name, QWidget *parent)
     close->setObjectName(object_name + u"Close"_s);
     close->setText(u"✕"_s);
     close->setToolTip(tr("Hide this notice"));
+    // Read as what it does, not as the sign it shows.
     close->setAccessibleName(tr("Hide this notice"));
+    close_ = close;
     close->setAutoRaise(true);
     layout->addWidget(close);
     connect(close, &QToolButton::clicked, this, &QWidget::hide);
@@ -50,12 +72,25 @@ void NoticeBar::show_notice(const QString &text, const QList<Choice> &choices) {
         });
         buttons_.append(button);
     }
+    // New buttons come after what precedes the bar in the Tab order, before
+    // its close button, in the order given.
+    QWidget *previous = close_->previousInFocusChain();
+    for (QPushButton *button : std::as_const(buttons_)) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, close_);
     show();
+    announce(this, text);
 }
 
 void NoticeBar::set_text(const QString &text) {
     if (label_->text() != text)
         label_->setText(text);
+}
+
+QWidget *NoticeBar::close_button() const {
+    return close_;
 }
 
 QString NoticeBar::text() const {

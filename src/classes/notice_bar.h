@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 // One sentence above the list with a few buttons and a close button: what the
 // program has to tell the user that needs no answer now (unfinished
@@ -29,8 +30,12 @@ public:
     QString text() const;
     // Changes the text only, keeping the buttons (a countdown).
     void set_text(const QString &text);
+    // The close button, last of the bar in the Tab order; the bar's other
+    // buttons go before it as they come.
+    QWidget *close_button() const;
 
 private:
     QLabel *label_ = nullptr;
+    QToolButton *close_ = nullptr;
     QList<QPushButton *> buttons_;
 };

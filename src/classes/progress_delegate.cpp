@@ -22,6 +22,19 @@ std::optional<double> ProgressDelegate::percent_of(const QString &text) {
     return std::clamp(value, 0.0, 100.0);
 }
 
+QString ProgressDelegate::bar_text(const QString &text, double percent, const QFontMetrics &metrics,
+                                   int width) {
+    // Room for the style's frame and margins around the text.
+    const int room = width - 2 * metrics.averageCharWidth();
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    // A narrow bar gives up the decimal before anything else.
+    const QString whole = u"%1 %"_s.arg(int(percent));
+    if (metrics.horizontalAdvance(whole) <= room)
+        return whole;
+    return metrics.elidedText(whole, Qt::ElideRight, std::max(room, 0));
+}
+
 void ProgressDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -37,7 +50,7 @@ void ProgressDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     bar.minimum = 0;
     bar.maximum = 1000;
     bar.progress = int(*percent * 10.0);
-    bar.text = text;
+    bar.text = bar_text(text, *percent, option.fontMetrics, bar.rect.width());
     bar.textVisible = true;
     bar.textAlignment = Qt::AlignCenter;
     const QStyle *style = option.widget ? option.widget->style() : QApplication::style();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPointer>
 #include <QStyle>
@@ -17,6 +18,11 @@ public:
 
     // The share done, from 0 to 100, when the text is a percentage report.
     static std::optional<double> percent_of(const QString &text);
+    // What a bar of the given width shows of a percentage report: the
+    // report, the whole percent when that does not fit, shortened with "…"
+    // when even that does not; never text running past the bar.
+    static QString bar_text(const QString &text, double percent, const QFontMetrics &metrics,
+                            int width);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

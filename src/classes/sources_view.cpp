@@ -2,6 +2,7 @@
 
 #include "classes/list_view.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,8 @@
 #include <QSpinBox>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +95,37 @@ SourcesView::SourcesView(kestrune::LibraryStore &library, QWidget *parent)
         Q_EMIT fetchRequested(model_.source(index.row()).address);
     });
     layout->addWidget(view_);
+    view_->setAccessibleDescription(
+        tr("The channels and playlists fetched before. Enter fetches all videos of one; the "
+           "Menu key opens the steps for the selected ones."));
+
+    // The menu's steps, with keys that work in the list without the menu.
+    const auto step = [this](const QString &text, const char *name, const QKeySequence &keys,
+                             std::function<void()> act) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        view_->addAction(action);
+        connect(action, &QAction::triggered, this, std::move(act));
+        return action;
+    };
+    check_ =
+        step(tr("Check for New Videos"), "sourcesCheckAction", QKeySequence(Qt::Key_F5), [this] {
+            for (const kestrune::LibrarySource &source : chosen())
+                Q_EMIT checkRequested(source);
+        });
+    fetch_ =
+        step(tr("Fetch All Videos"), "sourcesFetchAction", QKeySequence(u"Ctrl+Return"_s), [this] {
+            const QList<kestrune::LibrarySource> sources = chosen();
+            if (sources.size() == 1)
+                Q_EMIT fetchRequested(sources.first().address);
+        });
+    forget_ = step(tr("Forget"), "sourcesForgetAction", QKeySequence::Delete, [this] {
+        for (const kestrune::LibrarySource &source : chosen())
+            library_.forget_source(source.id);
+        refresh();
+    });
 
     auto *row = new QHBoxLayout;
     auto *check = new QPushButton(tr("Check for New Videos"), this);
@@ -161,22 +195,12 @@ void SourcesView::show_menu(const QPoint &position) {
     const QList<kestrune::LibrarySource> sources = chosen();
     if (sources.isEmpty())
         return;
+    fetch_->setEnabled(sources.size() == 1);
     auto *menu = new QMenu(this);
     menu->setObjectName(u"sourcesMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(tr("Check for New Videos"), this, [this, sources] {
-        for (const kestrune::LibrarySource &source : sources)
-            Q_EMIT checkRequested(source);
-    });
-    QAction *fetch = menu->addAction(tr("Fetch All Videos"), this, [this, sources] {
-        Q_EMIT fetchRequested(sources.first().address);
-    });
-    fetch->setEnabled(sources.size() == 1);
+    menu->addActions({check_, fetch_});
     menu->addSeparator();
-    menu->addAction(tr("Forget"), this, [this, sources] {
-        for (const kestrune::LibrarySource &source : sources)
-            library_.forget_source(source.id);
-        refresh();
-    });
+    menu->addAction(forget_);
     menu->popup(view_->viewport()->mapToGlobal(position));
 }

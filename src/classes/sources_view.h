@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QSpinBox;
 class QTreeView;
@@ -67,4 +68,7 @@ private:
     QTreeView *view_ = nullptr;
     QSpinBox *interval_ = nullptr;
     QCheckBox *at_once_ = nullptr;
+    QAction *check_ = nullptr;
+    QAction *fetch_ = nullptr;
+    QAction *forget_ = nullptr;
 };

@@ -107,9 +107,11 @@ ToolsDialog::ToolsDialog(QWidget *parent)
     progress_ = new QProgressBar(this);
     progress_->setObjectName(u"installProgressBar"_s);
     progress_->setTextVisible(true);
+    progress_->setAccessibleName(tr("Installation progress"));
     progress_row->addWidget(progress_, 1);
     cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(u"cancelInstallButton"_s);
+    cancel_->setAccessibleDescription(tr("Cancels the installation"));
     progress_row->addWidget(cancel_);
     layout->addLayout(progress_row);
 
@@ -181,6 +183,8 @@ ToolsDialog::Row ToolsDialog::add_row(const QString &key, const QString &title, 
         widgets.button = new QPushButton(this);
         widgets.button->setObjectName(key + u"InstallButton"_s);
         widgets.button->setAutoDefault(false);
+        // The button says only "Install" or "Update"; its description names the tool.
+        widgets.button->setAccessibleDescription(title);
         grid_->addWidget(widgets.button, row, 3);
     }
     return widgets;

@@ -1,6 +1,7 @@
 #include "classes/video_table_model.h"
 
 #include "classes/download_archive.h"
+#include "classes/readable_text.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -84,6 +85,9 @@ QVariant VideoTableModel::data(const QModelIndex &index, int role) const {
             return row.ticked;
         if (role == Qt::CheckStateRole)
             return int(row.ticked ? Qt::Checked : Qt::Unchecked);
+        // Read as a check box named for its video, not as "true".
+        if (role == Qt::AccessibleTextRole)
+            return row.title;
         return {};
     case video_columns::TITLE:
         return role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole
@@ -95,6 +99,11 @@ QVariant VideoTableModel::data(const QModelIndex &index, int role) const {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return row.look.text;
         if (role == Qt::ToolTipRole && !row.look.tool_tip.isEmpty())
+            return row.look.tool_tip;
+        // Screen readers read the state in words, with a failure's reason.
+        if (role == Qt::AccessibleTextRole)
+            return kestrune::spoken_progress(row.look.text, row.look.tool_tip);
+        if (role == Qt::AccessibleDescriptionRole && !row.look.tool_tip.isEmpty())
             return row.look.tool_tip;
         return {};
     default:

@@ -166,6 +166,9 @@ int run_quitting_child(int argc, char **argv) {
     int status = 0;
     {
         const auto window = window_listing(numbered_videos(rows));
+        // Quitting goes on without the question (tested with the session's
+        // end): the user said not to be asked again.
+        window->library->set_setting(u"window/ask_before_quit"_s, u"0"_s);
         window->show();
         download_button(*window)->click();
         // Waiting downloads are no threads.

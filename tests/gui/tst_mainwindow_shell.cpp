@@ -1,5 +1,6 @@
 #include "classes/dialogs.h"
 #include "classes/mainwindow.h"
+#include "classes/notice_bar.h"
 #include "classes/settings_manager.h"
 #include "support/temporary_home.h"
 #include "ui_about.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +62,9 @@ private Q_SLOTS:
         window.reinit_model();
         QCOMPARE(window.objectName(), u"MainWindow"_s);
         QCOMPARE(window.windowTitle(), u"Kestrune"_s);
-        QCOMPARE(window.size(), QSize(781, 638));
+        // Nothing remembered yet: the opening size, all of a small screen.
+        QCOMPARE(window.size(),
+                 MainWindow::opening_size(window.screen()->availableGeometry().size()));
 
         auto *exit = window.findChild<QAction *>(u"actionExit"_s);
         auto *settings = window.findChild<QAction *>(u"actionSettings"_s);
@@ -78,7 +83,9 @@ private Q_SLOTS:
         auto *menuHelp = window.findChild<QMenu *>(u"menuHelp"_s);
         auto *cookies = window.findChild<QAction *>(u"actionCookies"_s);
         QVERIFY(cookies);
-        QCOMPARE(menuFile->actions(), (QList<QAction *>{settings, cookies, exit}));
+        auto *address = window.findChild<QAction *>(u"focusAddressAction"_s);
+        QVERIFY(address);
+        QCOMPARE(menuFile->actions(), (QList<QAction *>{address, settings, cookies, exit}));
         auto *tools = window.findChild<QAction *>(u"actionTools"_s);
         QVERIFY(tools);
         QCOMPARE(tools->text(), u"Tools…"_s);
@@ -87,6 +94,11 @@ private Q_SLOTS:
                  (QList<QAction *>{menuFile->menuAction(), menuHelp->menuAction()}));
         for (QMenu *menu : window.findChildren<QMenu *>())
             QVERIFY(!menu->actions().contains(file));
+        // Every step of the menus has its key, which the menu shows.
+        for (const QMenu *menu : {menuFile, menuHelp}) {
+            for (const QAction *action : menu->actions())
+                QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
+        }
 
         auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
         QCOMPARE(edit->placeholderText(), u"YouTube video, playlist or channel URL"_s);
@@ -146,6 +158,62 @@ private Q_SLOTS:
         window.findChild<QWidget *>(u"treeView"_s)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
         QVERIFY(edit->hasFocus());
+    }
+
+    // Tab goes through the window as it reads, skipping what cannot be used
+    // now (Stop while nothing is fetched); a notice's buttons come in its
+    // place, above the lists, and the tab shown decides which list's
+    // controls follow the tabs.
+    void tab_goes_through_the_window_in_reading_order_data() {
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList top{u"chanUrlEdit"_s, u"getVidListButton"_s,
+                              u"downloadSelectedVidsButton"_s};
+        QTest::addRow("videos") << false << 0
+                                << top + QStringList{u"qt_tabwidget_tabbar"_s, u"treeView"_s,
+                                                     u"selectAllCheckBox"_s};
+        QTest::addRow("with a notice")
+            << true << 0
+            << top + QStringList{u"noticeChoiceButton"_s, u"libraryNoticeClose"_s,
+                                 u"qt_tabwidget_tabbar"_s, u"treeView"_s, u"selectAllCheckBox"_s};
+        QTest::addRow("downloads")
+            << false << 1
+            << top + QStringList{u"qt_tabwidget_tabbar"_s, u"downloadsView"_s, u"pauseAllButton"_s,
+                                 u"resumeAllButton"_s,     u"atOnceSpinBox"_s, u"pacingComboBox"_s,
+                                 u"selectAllCheckBox"_s};
+    }
+
+    void tab_goes_through_the_window_in_reading_order() {
+        QFETCH(bool, notice);
+        QFETCH(int, tab);
+        QFETCH(QStringList, expected);
+        MainWindow window;
+        window.reinit_model();
+        window.show_videos({{u"First"_s, u"https://www.youtube.com/watch?v=aaaaaaaaaa1"_s},
+                            {u"Second"_s, u"https://www.youtube.com/watch?v=aaaaaaaaaa2"_s}});
+        window.model->setData(window.model->index(0, 0), int(Qt::Checked), Qt::CheckStateRole);
+        if (notice)
+            window.library_notice->show_notice(u"Something to say."_s,
+                                               {{u"Choose"_s, u"noticeChoiceButton"_s, {}}});
+        window.tabs->setCurrentIndex(tab);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QStringList visited{u"chanUrlEdit"_s};
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            // A spin box takes the focus in its line edit.
+            if (focus->objectName() == u"qt_spinbox_lineedit"_s)
+                focus = focus->parentWidget();
+            if (focus == edit)
+                break;
+            visited << focus->objectName();
+        }
+        QCOMPARE(visited.join(u' '), expected.join(u' '));
     }
 
     void centring_truncates_toward_zero_data() {

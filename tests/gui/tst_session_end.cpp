@@ -17,8 +17,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QJsonArray>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,6 +61,29 @@ QList<qint64> noted_processes(const QString &flags) {
             pids << file.readAll().trimmed().toLongLong();
     }
     return pids;
+}
+
+// Answers the quit question that opens next: Quit or Cancel, with or
+// without "Don't ask again"; counts the questions in `asked`.
+void answer_quit_question(bool quit, bool silence, int *asked) {
+    // Polled rather than waited for: the question's own event loop runs
+    // inside whatever waits, and must not be waited for from below it.
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!question || question->objectName() != u"quitQuestion"_s)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ++*asked;
+        QCOMPARE(question->text(), u"Downloads are running. Quit and stop them?"_s);
+        question->checkBox()->setChecked(silence);
+        if (quit)
+            question->findChild<QPushButton *>(u"quitButton"_s)->click();
+        else
+            question->button(QMessageBox::Cancel)->click();
+    });
+    poll->start(20);
 }
 
 } // namespace
@@ -109,10 +135,14 @@ private Q_SLOTS:
         } else {
             auto *exit = window.findChild<QAction *>(u"actionExit"_s);
             QVERIFY(exit);
+            // Asked once, and answered: quit.
+            int asked = 0;
+            answer_quit_question(true, false, &asked);
             QTimer::singleShot(0, exit, &QAction::trigger);
             // Only so that a broken Exit fails here instead of hanging.
             QTimer::singleShot(60'000, qApp, [] { QCoreApplication::exit(1); });
             QCOMPARE(QCoreApplication::exec(), 0);
+            QCOMPARE(asked, 1);
         }
 
         // No event has been handled since: the stop was over on return.
@@ -123,6 +153,42 @@ private Q_SLOTS:
         for (int i = 0; i < DOWNLOADS; ++i)
             parts << kestrune::staging_name(u"Video_%1"_s.arg(i)) + u".mp4.part"_s;
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), parts);
+    }
+
+    // File, Exit with downloads under way asks; Cancel leaves them running,
+    // and "Don't ask again" is kept in the library for the next time.
+    // Closing the window (its title bar's button) asks the same.
+    void quitting_asks_while_downloads_run() {
+        QTemporaryDir out;
+        QTemporaryDir flags;
+        QVERIFY(out.isValid() && flags.isValid());
+        fake->set_scenario(hanging_downloads(flags.path()));
+        SettingsManager::instance().set_settings(settings_for(out.path()));
+        MainWindow window;
+        window.reinit_model();
+        window.show_videos({{u"Video 0"_s, u"a0"_s}});
+        set_tick(*window.model, 0, Qt::Checked);
+        window.dl_vids();
+        QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"helper"_s).size(), 1, 30'000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        int asked = 0;
+        answer_quit_question(false, false, &asked);
+        window.findChild<QAction *>(u"actionExit"_s)->trigger();
+        QTRY_COMPARE(asked, 1);
+        answer_quit_question(false, false, &asked);
+        QVERIFY(!window.close());
+        QCOMPARE(asked, 2);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.download_thread_count(), 1);
+
+        answer_quit_question(true, true, &asked);
+        QTimer::singleShot(0, window.findChild<QAction *>(u"actionExit"_s), &QAction::trigger);
+        QTimer::singleShot(60'000, qApp, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(asked, 3);
+        QCOMPARE(window.library->setting(u"window/ask_before_quit"_s), u"0"_s);
     }
 };
 

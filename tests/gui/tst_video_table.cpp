@@ -1,5 +1,6 @@
 #include "classes/checkbox.h"
 #include "classes/download_thread.h"
+#include "classes/downloads_view.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "support/table_cells.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -264,6 +266,9 @@ private Q_SLOTS:
             titles.append(u"short %1"_s.arg(row));
         const int widest = rows * 5 / 6;
         titles.insert(widest, QString(title_length, u'W'));
+        // The window grows for its titles but never narrows itself: it
+        // starts narrow so that the fitted width shows.
+        window.resize(window.minimumSizeHint().width(), window.height());
         window.show_videos(entries_for(titles));
 
         const QTreeView *view = window.ui->treeView;
@@ -358,6 +363,89 @@ private Q_SLOTS:
         view->setCurrentIndex(window.model->index(0, 2));
         QTest::keyClick(view, Qt::Key_Space);
         QCOMPARE(ticks(), u".x.x."_s);
+    }
+
+    // Space ticks every selected row with the current one, all taking the
+    // tick it takes (a finished row keeps its own); a current row outside
+    // the selection goes alone.
+    void space_ticks_the_selected_rows() {
+        touch(downloads, {u"C.mp4"_s});
+        MainWindow window;
+        window.reinit_model();
+        window.show_videos(entries_for({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *view = window.findChild<QTreeView *>(u"treeView"_s);
+        const auto ticks = [&] {
+            QString marks;
+            for (int row = 0; row < 5; ++row)
+                marks += tick_state(*window.model, row) == Qt::Checked ? u'x' : u'.';
+            return marks;
+        };
+        view->setCurrentIndex(window.model->index(1, 1));
+        view->selectionModel()->select(
+            QItemSelection(window.model->index(1, 0), window.model->index(3, 0)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ticks(), u".x.x."_s);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ticks(), u"....."_s);
+        view->selectionModel()->setCurrentIndex(window.model->index(4, 1),
+                                                QItemSelectionModel::NoUpdate);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ticks(), u"....x"_s);
+        // Everything selected from a finished row: the others all go.
+        view->selectAll();
+        view->selectionModel()->setCurrentIndex(window.model->index(2, 1),
+                                                QItemSelectionModel::NoUpdate);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ticks(), u"xx.xx"_s);
+    }
+
+    // The Menu key and Shift+F10 open a list's menu at its current row, as a
+    // right click there does.
+    void menu_key_opens_the_menu_at_the_current_row_data() {
+        QTest::addColumn<QString>("view_name");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QString>("menu_name");
+        QTest::addRow("videos, Menu")
+            << u"treeView"_s << int(Qt::Key_Menu) << false << u"tableMenu"_s;
+        QTest::addRow("videos, Shift+F10")
+            << u"treeView"_s << int(Qt::Key_F10) << true << u"tableMenu"_s;
+        QTest::addRow("downloads, Menu")
+            << u"downloadsView"_s << int(Qt::Key_Menu) << false << u"downloadsMenu"_s;
+    }
+
+    void menu_key_opens_the_menu_at_the_current_row() {
+        QFETCH(QString, view_name);
+        QFETCH(int, key);
+        QFETCH(bool, shift);
+        QFETCH(QString, menu_name);
+        MainWindow window;
+        window.reinit_model();
+        window.show_videos(entries_for({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}));
+        QList<kestrune::DownloadRequest> paused;
+        for (int row = 0; row < 5; ++row)
+            paused.append({window.model->row(row).key, window.model->row(row).title});
+        window.download_manager->restore(paused, {});
+        auto *view = window.findChild<QTreeView *>(view_name);
+        QVERIFY(view);
+        QWidget *page = view;
+        if (view_name != u"treeView"_s)
+            page = window.downloads_view;
+        window.tabs->setCurrentWidget(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setCurrentIndex(view->model()->index(2, 0));
+        QTest::keyClick(view, Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = window.findChild<QMenu *>(menu_name)) && menu->isVisible());
+        const QRect row = view->visualRect(view->model()->index(2, 0))
+                              .translated(view->viewport()->mapToGlobal(QPoint()));
+        QVERIFY2(menu->geometry().top() >= row.top() && menu->geometry().top() <= row.bottom(),
+                 qPrintable(QDebug::toString(menu->geometry()) + QDebug::toString(row)));
+        menu->close();
     }
 
     void link_column_hidden_from_the_header_menu() {

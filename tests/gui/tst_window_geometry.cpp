@@ -4,6 +4,7 @@
 // Each screen size needs its own platform set-up, so every case runs the
 // window in a child process of this test.
 
+#include "classes/library_store.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "support/temporary_home.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -56,6 +56,7 @@ int run_child(int argc, char *argv[]) {
             return 2;
         report[u"available"_s] = rect_json(window.screen()->availableGeometry());
         report[u"opened"_s] = rect_json(window.frameGeometry());
+        report[u"opened_inside"_s] = rect_json(window.geometry());
         VideoList videos;
         for (int i = 0; i < 40; ++i)
             videos.append(
@@ -99,6 +100,7 @@ class TestWindowGeometry : public QObject {
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config);
         environment.insert(u"HOME"_s, dir.filePath(u"home"_s));
         environment.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"home/config"_s));
+        environment.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"home/data"_s));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {u"--window-child"_s});
         if (!child.waitForFinished(120'000) || child.exitCode() != 0) {
@@ -109,21 +111,26 @@ class TestWindowGeometry : public QObject {
         return QJsonDocument::fromJson(lines.last()).object();
     }
 
-    QString window_file() const { return dir.filePath(u"home/config/kestrune/window.ini"_s); }
+    // The place is kept in the library, beside the downloads it remembers.
+    QString window_file() const { return dir.filePath(u"home/data/kestrune/library.sqlite"_s); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
     void fits_and_is_centred_on_every_screen_data() {
         QTest::addColumn<QSize>("screen");
-        QTest::addRow("800x600") << QSize(800, 600);
-        QTest::addRow("1366x768") << QSize(1366, 768);
-        QTest::addRow("1920x1080") << QSize(1920, 1080);
-        QTest::addRow("2560x1440") << QSize(2560, 1440);
+        // All of a small screen, two thirds of a laptop's, no more than
+        // 1000 x 760 of a large one.
+        QTest::addColumn<QSize>("opening");
+        QTest::addRow("800x600") << QSize(800, 600) << QSize(800, 600);
+        QTest::addRow("1366x768") << QSize(1366, 768) << QSize(910, 600);
+        QTest::addRow("1920x1080") << QSize(1920, 1080) << QSize(1000, 720);
+        QTest::addRow("2560x1440") << QSize(2560, 1440) << QSize(1000, 760);
     }
 
     void fits_and_is_centred_on_every_screen() {
         QFETCH(QSize, screen);
+        QFETCH(QSize, opening);
         QFile::remove(window_file());
         const QJsonObject first = run(screen);
         QVERIFY(!first.isEmpty());
@@ -131,6 +138,10 @@ private Q_SLOTS:
         const QRect opened = json_rect(first[u"opened"_s]);
         const QRect fitted = json_rect(first[u"fitted"_s]);
         QVERIFY2(available.contains(opened), qPrintable(QDebug::toString(opened)));
+        // Where the opening size is the whole screen, the frame is what fits.
+        const QSize frame = opened.size() - json_rect(first[u"opened_inside"_s]).size();
+        QCOMPARE(json_rect(first[u"opened_inside"_s]).size(),
+                 opening.boundedTo(available.size() - frame));
         QVERIFY(qAbs((opened.left() - available.left()) - (available.right() - opened.right())) <=
                 1);
         QVERIFY(qAbs((opened.top() - available.top()) - (available.bottom() - opened.bottom())) <=
@@ -147,8 +158,8 @@ private Q_SLOTS:
     void remembered_place_from_a_larger_screen_is_brought_within() {
         QFile::remove(window_file());
         {
-            QSettings saved(window_file(), QSettings::IniFormat);
-            saved.setValue(u"window/geometry"_s, QRect(-400, -200, 1800, 1000));
+            kestrune::LibraryStore library(window_file());
+            library.set_setting(u"window/geometry"_s, u"-400 -200 1800 1000"_s);
         }
         const QJsonObject run_800 = run(QSize(800, 600));
         QVERIFY(!run_800.isEmpty());

@@ -172,6 +172,8 @@ int run_program(int argc, char **argv, const Plan &plan) {
     MainWindow window;
     QObject::connect(&quit_signals, &kestrune::QuitSignals::quitRequested, &window,
                      &MainWindow::exit);
+    // Ctrl+Q quits at once here: the user said not to be asked again.
+    window.library->set_setting(u"window/ask_before_quit"_s, u"0"_s);
     window.reinit_model();
     window.show();
     window.activateWindow();

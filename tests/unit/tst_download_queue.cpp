@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using kestrune::DownloadKey;
 using kestrune::DownloadQueue;
@@ -138,6 +140,34 @@ private Q_SLOTS:
         QCOMPARE(kestrune::batch_end_text(queue.batch_summary()), u"1 download finished."_s);
     }
 
+    // Running downloads the site sends back, in whatever order their engines
+    // give up, start again top to bottom and ahead of those not yet started;
+    // the order the user sees stays as it was.
+    void sent_back_downloads_start_again_top_to_bottom_data() {
+        QTest::addColumn<QList<int>>("sent_back");
+        QTest::addRow("middle, first, last") << QList<int>{2, 1, 3};
+        QTest::addRow("last first") << QList<int>{3, 2, 1};
+        QTest::addRow("one of three") << QList<int>{2};
+    }
+
+    void sent_back_downloads_start_again_top_to_bottom() {
+        QFETCH(QList<int>, sent_back);
+        DownloadQueue queue;
+        enqueue(queue, {1, 2, 3, 4, 5});
+        QCOMPARE(numbers(queue.take_startable()), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+        for (const int n : std::as_const(sent_back))
+            queue.requeue_front(key(n));
+
+        QList<int> expected = sent_back;
+        std::sort(expected.begin(), expected.end());
+        QStringList first;
+        for (const int n : std::as_const(expected))
+            first << QString::number(n);
+        QCOMPARE(numbers(queue.take_startable(int(sent_back.size()))), first);
+        QCOMPARE(numbers(queue.order()), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(queue.summary(), counts(3, 2, 0, 0));
+    }
+
     // Paused downloads keep their place and never start on their own;
     // moves change which waiting one starts next.
     void pause_resume_and_reorder() {
@@ -194,10 +224,9 @@ private Q_SLOTS:
         QTest::addRow("one done") << counts(0, 0, 1, 0)
                                   << u"0 downloading · 0 queued · 1 done · 0 failed"_s
                                   << u"1 download finished."_s;
-        QTest::addRow("paused")
-            << QueueSummary{1, 2, 3, 0, 0, 4}
-            << u"1 downloading · 2 queued · 3 done · 0 failed · 4 paused"_s
-            << u"3 downloads finished."_s;
+        QTest::addRow("paused") << QueueSummary{1, 2, 3, 0, 0, 4}
+                                << u"1 downloading · 2 queued · 3 done · 0 failed · 4 paused"_s
+                                << u"3 downloads finished."_s;
         QTest::addRow("cancelled")
             << counts(0, 0, 2, 0, 3)
             << u"0 downloading · 0 queued · 2 done · 0 failed · 3 cancelled"_s
