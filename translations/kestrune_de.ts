@@ -47,6 +47,18 @@
         <source>On Windows, Firefox is the reliable choice: Chrome and Edge lock their cookies while they run.</source>
         <translation>Unter Windows ist Firefox die zuverlässige Wahl: Chrome und Edge sperren ihre Cookies, solange sie laufen.</translation>
     </message>
+    <message>
+        <source>Choose the cookies file</source>
+        <translation>Cookie-Datei auswählen</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>Browser profile</source>
+        <translation>Browserprofil</translation>
+    </message>
 </context>
 <context>
     <name>CustomDialog</name>
@@ -57,6 +69,10 @@
     <message>
         <source>Hide Details...</source>
         <translation>Details ausblenden...</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
     </message>
 </context>
 <context>
@@ -197,6 +213,26 @@
     <message>
         <source>Keep both</source>
         <translation>Beide behalten</translation>
+    </message>
+    <message>
+        <source>Downloads at once</source>
+        <translation>Gleichzeitige Downloads</translation>
+    </message>
+    <message>
+        <source>Wait between videos</source>
+        <translation>Pause zwischen Videos</translation>
+    </message>
+    <message>
+        <source>Pauses every download; each keeps what it has</source>
+        <translation>Hält jeden Download an; jeder behält, was er schon hat</translation>
+    </message>
+    <message>
+        <source>Resumes every paused download</source>
+        <translation>Setzt jeden angehaltenen Download fort</translation>
+    </message>
+    <message>
+        <source>Every download of this run, in the order they start. The Menu key opens the steps for the selected downloads.</source>
+        <translation>Jeder Download dieser Sitzung, in der Reihenfolge ihres Starts. Die Menütaste öffnet die Schritte für die ausgewählten Downloads.</translation>
     </message>
 </context>
 <context>
@@ -736,6 +772,66 @@
         <source>Link</source>
         <translation>Link</translation>
     </message>
+    <message>
+        <source>Go to &amp;Address</source>
+        <translation>Zur &amp;Adresse</translation>
+    </message>
+    <message>
+        <source>Download the ticked videos (Ctrl+D)</source>
+        <translation>Die angehakten Videos herunterladen (Strg+D)</translation>
+    </message>
+    <message>
+        <source>Stop the fetch in progress (Esc)</source>
+        <translation>Den laufenden Abruf beenden (Esc)</translation>
+    </message>
+    <message>
+        <source>List the videos at the address (Enter)</source>
+        <translation>Die Videos unter der Adresse auflisten (Eingabe)</translation>
+    </message>
+    <message>
+        <source>The videos found at the address. Space ticks or unticks the selected rows; the Menu key opens the steps for them.</source>
+        <translation>Die unter der Adresse gefundenen Videos. Die Leertaste hakt die ausgewählten Zeilen an oder ab; die Menütaste öffnet die Schritte für sie.</translation>
+    </message>
+    <message>
+        <source>Lists the videos at the address</source>
+        <translation>Listet die Videos unter der Adresse auf</translation>
+    </message>
+    <message>
+        <source>Stops the fetch in progress</source>
+        <translation>Beendet den laufenden Abruf</translation>
+    </message>
+    <message>
+        <source>Downloads the ticked videos</source>
+        <translation>Lädt die angehakten Videos herunter</translation>
+    </message>
+    <message>
+        <source>Ticks every video not downloaded yet</source>
+        <translation>Hakt jedes noch nicht heruntergeladene Video an</translation>
+    </message>
+    <message>
+        <source>Lists</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Downloads are running. Quit and stop them?</source>
+        <translation>Downloads laufen. Beenden und sie anhalten?</translation>
+    </message>
+    <message>
+        <source>What is downloaded so far is kept, and the downloads go on from there next time.</source>
+        <translation>Was bisher heruntergeladen ist, bleibt erhalten, und die Downloads gehen beim nächsten Mal dort weiter.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>Nicht mehr fragen</translation>
+    </message>
 </context>
 <context>
     <name>NoticeBar</name>
@@ -1066,6 +1162,10 @@
         <source>Forget</source>
         <translation>Vergessen</translation>
     </message>
+    <message>
+        <source>The channels and playlists fetched before. Enter fetches all videos of one; the Menu key opens the steps for the selected ones.</source>
+        <translation>Die zuvor abgerufenen Kanäle und Playlists. Die Eingabetaste ruft alle Videos von einem ab; die Menütaste öffnet die Schritte für die ausgewählten.</translation>
+    </message>
 </context>
 <context>
     <name>ToolsDialog</name>
@@ -1129,6 +1229,14 @@
         <source>Install</source>
         <translation>Installieren</translation>
     </message>
+    <message>
+        <source>Installation progress</source>
+        <translation>Fortschritt der Installation</translation>
+    </message>
+    <message>
+        <source>Cancels the installation</source>
+        <translation>Bricht die Installation ab</translation>
+    </message>
 </context>
 <context>
     <name>VideoSource</name>
@@ -1186,6 +1294,17 @@
     <message>
         <source>Downloaded before: the folder&apos;s archive.txt lists this video, though no file has its name now.</source>
         <translation>Schon früher heruntergeladen: archive.txt des Ordners führt dieses Video, auch wenn jetzt keine Datei seinen Namen trägt.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune</name>
+    <message>
+        <source>downloading, %1 %</source>
+        <translation>wird heruntergeladen, %1 %</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
     </message>
 </context>
 <context>

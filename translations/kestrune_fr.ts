@@ -47,6 +47,18 @@
         <source>On Windows, Firefox is the reliable choice: Chrome and Edge lock their cookies while they run.</source>
         <translation>Sous Windows, Firefox est le choix sûr&#xa0;: Chrome et Edge verrouillent leurs cookies tant qu&apos;ils sont ouverts.</translation>
     </message>
+    <message>
+        <source>Choose the cookies file</source>
+        <translation>Choisir le fichier de cookies</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Navigateur</translation>
+    </message>
+    <message>
+        <source>Browser profile</source>
+        <translation>Profil du navigateur</translation>
+    </message>
 </context>
 <context>
     <name>CustomDialog</name>
@@ -57,6 +69,10 @@
     <message>
         <source>Hide Details...</source>
         <translation>Masquer les détails...</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
     </message>
 </context>
 <context>
@@ -198,6 +214,26 @@
         <source>Keep both</source>
         <translation>Garder les deux</translation>
     </message>
+    <message>
+        <source>Downloads at once</source>
+        <translation>Téléchargements simultanés</translation>
+    </message>
+    <message>
+        <source>Wait between videos</source>
+        <translation>Attente entre les vidéos</translation>
+    </message>
+    <message>
+        <source>Pauses every download; each keeps what it has</source>
+        <translation>Met en pause chaque téléchargement ; chacun garde ce qu’il a</translation>
+    </message>
+    <message>
+        <source>Resumes every paused download</source>
+        <translation>Reprend chaque téléchargement en pause</translation>
+    </message>
+    <message>
+        <source>Every download of this run, in the order they start. The Menu key opens the steps for the selected downloads.</source>
+        <translation>Chaque téléchargement de cette session, dans l’ordre de leur démarrage. La touche Menu ouvre les actions pour les téléchargements sélectionnés.</translation>
+    </message>
 </context>
 <context>
     <name>Extras</name>
@@ -207,7 +243,7 @@
     </message>
     <message>
         <source>Subtitles:</source>
-        <translation>Sous-titres :</translation>
+        <translation>Sous-titres&#xa0;:</translation>
     </message>
     <message>
         <source>None</source>
@@ -227,7 +263,7 @@
     </message>
     <message>
         <source>Languages:</source>
-        <translation>Langues :</translation>
+        <translation>Langues&#xa0;:</translation>
     </message>
     <message>
         <source>en, de</source>
@@ -235,7 +271,7 @@
     </message>
     <message>
         <source>Language codes separated by commas, or &quot;all&quot;. Empty means all.</source>
-        <translation>Codes de langue séparés par des virgules, ou « all ». Vide signifie toutes.</translation>
+        <translation>Codes de langue séparés par des virgules, ou «&#xa0;all&#xa0;». Vide signifie toutes.</translation>
     </message>
     <message>
         <source>Include automatic captions</source>
@@ -247,7 +283,7 @@
     </message>
     <message>
         <source>Metadata:</source>
-        <translation>Métadonnées :</translation>
+        <translation>Métadonnées&#xa0;:</translation>
     </message>
     <message>
         <source>Embed metadata</source>
@@ -259,7 +295,7 @@
     </message>
     <message>
         <source>Thumbnail:</source>
-        <translation>Miniature :</translation>
+        <translation>Miniature&#xa0;:</translation>
     </message>
     <message>
         <source>Embed thumbnail</source>
@@ -271,7 +307,7 @@
     </message>
     <message>
         <source>Chapters:</source>
-        <translation>Chapitres :</translation>
+        <translation>Chapitres&#xa0;:</translation>
     </message>
     <message>
         <source>Keep chapters</source>
@@ -291,7 +327,7 @@
     </message>
     <message>
         <source>SponsorBlock:</source>
-        <translation>SponsorBlock :</translation>
+        <translation>SponsorBlock&#xa0;:</translation>
     </message>
     <message>
         <source>Off</source>
@@ -311,11 +347,11 @@
     </message>
     <message>
         <source>Categories:</source>
-        <translation>Catégories :</translation>
+        <translation>Catégories&#xa0;:</translation>
     </message>
     <message>
         <source>File date:</source>
-        <translation>Date du fichier :</translation>
+        <translation>Date du fichier&#xa0;:</translation>
     </message>
     <message>
         <source>As yt-dlp sets it</source>
@@ -331,11 +367,11 @@
     </message>
     <message>
         <source>The date the file shows: when it was downloaded, or when the video was uploaded.</source>
-        <translation>La date qu’affiche le fichier : celle du téléchargement, ou celle de la mise en ligne de la vidéo.</translation>
+        <translation>La date qu’affiche le fichier&#xa0;: celle du téléchargement, ou celle de la mise en ligne de la vidéo.</translation>
     </message>
     <message>
         <source>Speed limit:</source>
-        <translation>Limite de vitesse :</translation>
+        <translation>Limite de vitesse&#xa0;:</translation>
     </message>
     <message>
         <source>off</source>
@@ -343,7 +379,7 @@
     </message>
     <message>
         <source>Bytes per second, such as 500K or 4.2M; empty for no limit.</source>
-        <translation>Octets par seconde, par exemple 500K ou 4.2M ; vide pour aucune limite.</translation>
+        <translation>Octets par seconde, par exemple 500K ou 4.2M&#xa0;; vide pour aucune limite.</translation>
     </message>
 </context>
 <context>
@@ -394,11 +430,11 @@
     </message>
     <message>
         <source>Not with this yt-dlp: %1.</source>
-        <translation>Pas avec ce yt-dlp : %1.</translation>
+        <translation>Pas avec ce yt-dlp&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Speed limit: &quot;%1&quot; is not a speed; enter one such as 500K or 4.2M, or leave the field empty for no limit.</source>
-        <translation>Limite de vitesse : « %1 » n’est pas une vitesse ; saisissez par exemple 500K ou 4.2M, ou laissez le champ vide pour aucune limite.</translation>
+        <translation>Limite de vitesse&#xa0;: «&#xa0;%1&#xa0;» n’est pas une vitesse&#xa0;; saisissez par exemple 500K ou 4.2M, ou laissez le champ vide pour aucune limite.</translation>
     </message>
     <message>
         <source>Extras error</source>
@@ -736,6 +772,66 @@
         <source>Link</source>
         <translation>Lien</translation>
     </message>
+    <message>
+        <source>Go to &amp;Address</source>
+        <translation>Aller à l’&amp;adresse</translation>
+    </message>
+    <message>
+        <source>Download the ticked videos (Ctrl+D)</source>
+        <translation>Télécharger les vidéos cochées (Ctrl+D)</translation>
+    </message>
+    <message>
+        <source>Stop the fetch in progress (Esc)</source>
+        <translation>Arrêter la récupération en cours (Échap)</translation>
+    </message>
+    <message>
+        <source>List the videos at the address (Enter)</source>
+        <translation>Lister les vidéos à l’adresse (Entrée)</translation>
+    </message>
+    <message>
+        <source>The videos found at the address. Space ticks or unticks the selected rows; the Menu key opens the steps for them.</source>
+        <translation>Les vidéos trouvées à l’adresse. Espace coche ou décoche les lignes sélectionnées ; la touche Menu ouvre leurs actions.</translation>
+    </message>
+    <message>
+        <source>Lists the videos at the address</source>
+        <translation>Liste les vidéos à l’adresse</translation>
+    </message>
+    <message>
+        <source>Stops the fetch in progress</source>
+        <translation>Arrête la récupération en cours</translation>
+    </message>
+    <message>
+        <source>Downloads the ticked videos</source>
+        <translation>Télécharge les vidéos cochées</translation>
+    </message>
+    <message>
+        <source>Ticks every video not downloaded yet</source>
+        <translation>Coche chaque vidéo pas encore téléchargée</translation>
+    </message>
+    <message>
+        <source>Lists</source>
+        <translation>Listes</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Downloads are running. Quit and stop them?</source>
+        <translation>Des téléchargements sont en cours. Quitter et les arrêter ?</translation>
+    </message>
+    <message>
+        <source>What is downloaded so far is kept, and the downloads go on from there next time.</source>
+        <translation>Ce qui est déjà téléchargé est gardé, et les téléchargements reprendront de là la prochaine fois.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>Ne plus demander</translation>
+    </message>
 </context>
 <context>
     <name>NoticeBar</name>
@@ -1066,6 +1162,10 @@
         <source>Forget</source>
         <translation>Oublier</translation>
     </message>
+    <message>
+        <source>The channels and playlists fetched before. Enter fetches all videos of one; the Menu key opens the steps for the selected ones.</source>
+        <translation>Les chaînes et playlists récupérées auparavant. Entrée récupère toutes les vidéos de l’une d’elles ; la touche Menu ouvre les actions pour celles sélectionnées.</translation>
+    </message>
 </context>
 <context>
     <name>ToolsDialog</name>
@@ -1129,6 +1229,14 @@
         <source>Install</source>
         <translation>Installer</translation>
     </message>
+    <message>
+        <source>Installation progress</source>
+        <translation>Progression de l’installation</translation>
+    </message>
+    <message>
+        <source>Cancels the installation</source>
+        <translation>Annule l’installation</translation>
+    </message>
 </context>
 <context>
     <name>VideoSource</name>
@@ -1186,6 +1294,17 @@
     <message>
         <source>Downloaded before: the folder&apos;s archive.txt lists this video, though no file has its name now.</source>
         <translation>Déjà téléchargée&#xa0;: le fichier archive.txt du dossier mentionne cette vidéo, bien qu&apos;aucun fichier ne porte son nom aujourd&apos;hui.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune</name>
+    <message>
+        <source>downloading, %1 %</source>
+        <translation>téléchargement, %1 %</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Échec : %1</translation>
     </message>
 </context>
 <context>
