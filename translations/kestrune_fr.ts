@@ -224,7 +224,7 @@
     </message>
     <message>
         <source>Pauses every download; each keeps what it has</source>
-        <translation>Met en pause chaque téléchargement ; chacun garde ce qu’il a</translation>
+        <translation>Met en pause chaque téléchargement&#xa0;; chacun garde ce qu’il a</translation>
     </message>
     <message>
         <source>Resumes every paused download</source>
@@ -790,7 +790,7 @@
     </message>
     <message>
         <source>The videos found at the address. Space ticks or unticks the selected rows; the Menu key opens the steps for them.</source>
-        <translation>Les vidéos trouvées à l’adresse. Espace coche ou décoche les lignes sélectionnées ; la touche Menu ouvre leurs actions.</translation>
+        <translation>Les vidéos trouvées à l’adresse. Espace coche ou décoche les lignes sélectionnées&#xa0;; la touche Menu ouvre leurs actions.</translation>
     </message>
     <message>
         <source>Lists the videos at the address</source>
@@ -818,7 +818,7 @@
     </message>
     <message>
         <source>Downloads are running. Quit and stop them?</source>
-        <translation>Des téléchargements sont en cours. Quitter et les arrêter ?</translation>
+        <translation>Des téléchargements sont en cours. Quitter et les arrêter&#xa0;?</translation>
     </message>
     <message>
         <source>What is downloaded so far is kept, and the downloads go on from there next time.</source>
@@ -1164,7 +1164,7 @@
     </message>
     <message>
         <source>The channels and playlists fetched before. Enter fetches all videos of one; the Menu key opens the steps for the selected ones.</source>
-        <translation>Les chaînes et playlists récupérées auparavant. Entrée récupère toutes les vidéos de l’une d’elles ; la touche Menu ouvre les actions pour celles sélectionnées.</translation>
+        <translation>Les chaînes et playlists récupérées auparavant. Entrée récupère toutes les vidéos de l’une d’elles&#xa0;; la touche Menu ouvre les actions pour celles sélectionnées.</translation>
     </message>
 </context>
 <context>
@@ -1300,11 +1300,11 @@
     <name>kestrune</name>
     <message>
         <source>downloading, %1 %</source>
-        <translation>téléchargement, %1 %</translation>
+        <translation>téléchargement, %1&#xa0;%</translation>
     </message>
     <message>
         <source>Failed: %1</source>
-        <translation>Échec : %1</translation>
+        <translation>Échec&#xa0;: %1</translation>
     </message>
 </context>
 <context>
