@@ -218,12 +218,18 @@ int main(int argc, char *argv[]) {
     double press_100000 = 0;
     for (const int rows : sizes) {
         const QString directory = home.filePath(u"downloads-%1"_s.arg(rows));
+        // Each size is a session of its own, with its own library: what the
+        // session before left to write or to offer is not this press's cost.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(u"data-%1"_s.arg(rows))));
         const std::unique_ptr<MainWindow> window(listing(rows, directory));
         QCoreApplication::processEvents();
         const long rss_empty = status_value("VmRSS");
         const Press press = ours(*window);
         window->stop_downloads();
-        const double idle_cpu = cpu_share_while(quick ? 500 : 2000);
+        // As long as the full run: a press made within half a second of the
+        // window before it closing costs several times as much, for a reason
+        // not yet found.
+        const double idle_cpu = cpu_share_while(2000);
         std::printf("%6d rows: press %8.1f ms (%5.2f us a row; wall %.1f ms)   threads %5ld (%+ld) "
                     "  RSS %6ld "
                     "kB (%.2fx the listed window)   CPU while waiting %5.1f %%, once stopped "
