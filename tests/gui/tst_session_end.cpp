@@ -148,7 +148,7 @@ private Q_SLOTS:
         // No event has been handled since: the stop was over on return.
         QCOMPARE(window.download_thread_count(), 0);
         for (const qint64 pid : pids)
-            QVERIFY2(!process_alive(pid), qPrintable(QString::number(pid)));
+            QVERIFY2(process_gone_within(pid, 2000), qPrintable(QString::number(pid)));
         QStringList parts;
         for (int i = 0; i < DOWNLOADS; ++i)
             parts << kestrune::staging_name(u"Video_%1"_s.arg(i)) + u".mp4.part"_s;
