@@ -36,6 +36,7 @@
 #include <ctime>
 #include <memory>
 #include <numeric>
+#include <sys/resource.h>
 #include <time.h>
 #include <vector>
 
@@ -64,15 +65,38 @@ double thread_ms() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Processor time of the whole process over `ms` of running the event loop.
-double cpu_share_while(int ms) {
+// Processor time of the whole process over `ms` of running the event loop,
+// and the longest the loop was held meanwhile (a timer that should fire
+// every 5 ms, late by that much).
+struct Running {
+    double cpu_percent = 0;
+    double longest_hold_ms = 0;
+};
+
+Running run_for(int ms) {
     const std::clock_t start = std::clock();
     QElapsedTimer wall;
     wall.start();
+    Running running;
+    qint64 last = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = wall.nsecsElapsed();
+        running.longest_hold_ms = std::max(running.longest_hold_ms, (now - last) / 1e6 - 5);
+        last = now;
+    });
+    tick.start();
     QTimer::singleShot(ms, [] { QCoreApplication::exit(); });
     QCoreApplication::exec();
-    return 100.0 * (static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC) /
-           (wall.nsecsElapsed() / 1e9);
+    running.cpu_percent = 100.0 * (static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC) /
+                          (wall.nsecsElapsed() / 1e9);
+    return running;
+}
+
+double cpu_share_while(int ms) {
+    return run_for(ms).cpu_percent;
 }
 
 // The first dispatch: a thread per ticked row that waits for a permit.
@@ -100,12 +124,25 @@ private:
     QSemaphore &permits_;
 };
 
+// Minor page faults of the process so far: fresh memory the kernel had to
+// hand over, which costs several microseconds a page on some virtual
+// machines and so explains a press slower there than its work suggests.
+long page_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct Press {
     double ms = 0;
+    long faults = 0;
     double wall_ms = 0;
     long threads = 0;
     long rss_kb = 0;
     double cpu_percent = 0;
+    // The longest the window was held in the seconds after the press (the
+    // library writing the queue, the first downloads starting).
+    double hold_after_ms = 0;
 };
 
 MainWindow *listing(int rows, const QString &directory) {
@@ -172,6 +209,7 @@ Press first_way(MainWindow &window) {
 Press ours(MainWindow &window) {
     QElapsedTimer clock;
     clock.start();
+    const long faults = page_faults();
     const double start = thread_ms();
     window.dl_vids();
     // What the press left for the event loop (the view's updates) is part
@@ -181,9 +219,12 @@ Press ours(MainWindow &window) {
     Press press;
     press.ms = thread_ms() - start;
     press.wall_ms = clock.nsecsElapsed() / 1e6;
+    press.faults = page_faults() - faults;
     press.threads = status_value("Threads");
     press.rss_kb = status_value("VmRSS");
-    press.cpu_percent = cpu_share_while(2000);
+    const Running after = run_for(2000);
+    press.cpu_percent = after.cpu_percent;
+    press.hold_after_ms = after.longest_hold_ms;
     return press;
 }
 
@@ -230,18 +271,22 @@ int main(int argc, char *argv[]) {
         // window before it closing costs several times as much, for a reason
         // not yet found.
         const double idle_cpu = cpu_share_while(2000);
-        std::printf("%6d rows: press %8.1f ms (%5.2f us a row; wall %.1f ms)   threads %5ld (%+ld) "
+        std::printf("%6d rows: press %8.1f ms (%5.2f us a row; wall %.1f ms; %ld page faults)   "
+                    "threads %5ld (%+ld) "
                     "  RSS %6ld "
                     "kB (%.2fx the listed window)   CPU while waiting %5.1f %%, once stopped "
                     "%5.2f %% (target 0 %%)\n",
-                    rows, press.ms, 1000.0 * press.ms / rows, press.wall_ms, press.threads,
-                    press.threads - threads_before, press.rss_kb, double(press.rss_kb) / rss_empty,
-                    press.cpu_percent, idle_cpu);
+                    rows, press.ms, 1000.0 * press.ms / rows, press.wall_ms, press.faults,
+                    press.threads, press.threads - threads_before, press.rss_kb,
+                    double(press.rss_kb) / rss_empty, press.cpu_percent, idle_cpu);
         std::fflush(stdout);
         if (rows == 5000)
             press_5000 = press.ms;
         if (rows == 100000)
             press_100000 = press.ms;
+        std::printf("longest hold of the window in the 2 s after the press of %d: %.1f ms "
+                    "(target <= 100 ms: %s)\n",
+                    rows, press.hold_after_ms, press.hold_after_ms <= 100 ? "met" : "MISSED");
         if (rows == 20000)
             std::printf("press at 20,000 ticked: %.1f ms (target <= 50 ms: %s)\n", press.ms,
                         press.ms <= 50 ? "met" : "MISSED");

@@ -16,7 +16,7 @@ DownloadListModel::DownloadListModel(const kestrune::DownloadManager &downloads,
             &DownloadListModel::on_order_changed);
     connect(&downloads_, &kestrune::DownloadManager::jobChanged, this,
             &DownloadListModel::on_job_changed);
-    // A batch queued at once (jobsChanged) comes with a new order, whose
+    // A batch queued at once (jobsQueued) comes with a new order, whose
     // reset reads every row afresh.
     on_order_changed();
 }

@@ -147,24 +147,26 @@ QList<DownloadKey> DownloadManager::enqueue(const QList<DownloadRequest> &reques
     QList<DownloadKey> queued;
     queued.reserve(requests.size());
     queue_.reserve(requests.size());
+    const auto shared_extras = std::make_shared<const OutputExtras>(extras);
     for (const DownloadRequest &request : requests) {
-        if (queue_.enqueue(request.key, request.title, settings, extras))
+        if (queue_.enqueue(request.key, request.title, settings, shared_extras))
             queued.append(request.key);
     }
     if (queued.isEmpty())
         return queued;
     Q_EMIT orderChanged();
-    Q_EMIT jobsChanged(queued);
+    Q_EMIT jobsQueued(queued);
     start_waiting();
     return queued;
 }
 
 void DownloadManager::restore(const QList<DownloadRequest> &requests,
                               const QList<std::shared_ptr<const SettingsRecord>> &settings,
-                              const OutputExtras &extras) {
+                              const QList<std::shared_ptr<const OutputExtras>> &extras) {
     bool any = false;
     for (qsizetype i = 0; i < requests.size(); ++i)
-        any |= queue_.restore(requests.at(i).key, requests.at(i).title, settings.value(i), extras);
+        any |= queue_.restore(requests.at(i).key, requests.at(i).title, settings.value(i),
+                              extras.value(i));
     if (!any)
         return;
     Q_EMIT orderChanged();
@@ -287,7 +289,8 @@ void DownloadManager::start_waiting() {
         auto worker =
             std::make_unique<DownloadThread>(key.link, job->title, key.stem, job->settings);
         worker->cookies = cookies_;
-        worker->extras = job->extras;
+        if (job->extras)
+            worker->extras = *job->extras;
         connect(worker.get(), &DownloadThread::downloadProgressSignal, this,
                 [this, key](const ProgressReport &report) { on_progress(key, report); });
         connect(worker.get(), &DownloadThread::downloadCompleteSignal, this,

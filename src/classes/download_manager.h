@@ -43,10 +43,11 @@ public:
                                std::shared_ptr<const SettingsRecord> settings,
                                const OutputExtras &extras = {});
     // Downloads an earlier run left unfinished, paused: nothing starts until
-    // the user resumes them.
+    // the user resumes them. Each keeps the settings and extras it was
+    // queued with (none: the defaults).
     void restore(const QList<DownloadRequest> &requests,
                  const QList<std::shared_ptr<const SettingsRecord>> &settings,
-                 const OutputExtras &extras = {});
+                 const QList<std::shared_ptr<const OutputExtras>> &extras = {});
 
     void cancel(const QList<DownloadKey> &keys);
     void retry(const QList<DownloadKey> &keys);
@@ -107,9 +108,11 @@ Q_SIGNALS:
     void jobChanged(const kestrune::DownloadKey &key);
     // A download's state changed, or it came or went: not its progress.
     void stateChanged(const kestrune::DownloadKey &key);
-    // Many downloads changed state at once (a press that queued thousands):
-    // said once, in place of jobChanged and stateChanged for each.
-    void jobsChanged(const QList<kestrune::DownloadKey> &keys);
+    // Many downloads were queued at once (a press that queued thousands):
+    // said once, in place of jobChanged and stateChanged for each. Every one
+    // of them is Queued with no progress, detail or note yet, and
+    // orderChanged came just before.
+    void jobsQueued(const QList<kestrune::DownloadKey> &keys);
     // Downloads came, went or moved in the order.
     void orderChanged();
     void summaryChanged();

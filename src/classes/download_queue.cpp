@@ -95,13 +95,13 @@ void DownloadQueue::start_batch_if_idle() {
 
 bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
                             std::shared_ptr<const SettingsRecord> settings,
-                            const OutputExtras &extras) {
-    const auto found = jobs_.constFind(key);
-    const bool known = found != jobs_.cend();
+                            std::shared_ptr<const OutputExtras> extras) {
+    const auto found = find_job(key);
+    const bool known = found != nullptr;
     if (known && found->state != DownloadState::Failed && found->state != DownloadState::Cancelled)
         return false;
     start_batch_if_idle();
-    DownloadJob &job = jobs_[key];
+    DownloadJob &job = known ? *found : jobs_[key];
     if (known) {
         count(job, -1);
         // A retried download goes to the end of the line.
@@ -110,7 +110,7 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     job.key = key;
     job.title = title;
     job.settings = std::move(settings);
-    job.extras = extras;
+    job.extras = std::move(extras);
     job.state = DownloadState::Queued;
     job.percent = 0;
     job.progress.clear();
@@ -127,6 +127,16 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     return true;
 }
 
+DownloadJob *DownloadQueue::find_job(const DownloadKey &key) {
+    const auto found = jobs_.find(key);
+    return found == jobs_.end() ? nullptr : &found->second;
+}
+
+const DownloadJob *DownloadQueue::find_job(const DownloadKey &key) const {
+    const auto found = jobs_.find(key);
+    return found == jobs_.end() ? nullptr : &found->second;
+}
+
 void DownloadQueue::reserve(qsizetype more) {
     jobs_.reserve(jobs_.size() + more);
     order_.reserve(order_.size() + more);
@@ -134,14 +144,14 @@ void DownloadQueue::reserve(qsizetype more) {
 
 bool DownloadQueue::restore(const DownloadKey &key, const QString &title,
                             std::shared_ptr<const SettingsRecord> settings,
-                            const OutputExtras &extras) {
+                            std::shared_ptr<const OutputExtras> extras) {
     if (jobs_.contains(key))
         return false;
     DownloadJob &job = jobs_[key];
     job.key = key;
     job.title = title;
     job.settings = std::move(settings);
-    job.extras = extras;
+    job.extras = std::move(extras);
     job.state = DownloadState::Paused;
     job.batch = batch_;
     count(job, +1);
@@ -154,9 +164,8 @@ QList<DownloadKey> DownloadQueue::take_startable(int at_most) {
     while (running_.size() < max_running_ && started.size() < at_most && !waiting_.empty()) {
         const Place place = waiting_.front();
         waiting_.pop_front();
-        const auto job = jobs_.find(place.key);
-        if (job == jobs_.end() || job->ticket != place.ticket ||
-            job->state != DownloadState::Queued)
+        const auto job = find_job(place.key);
+        if (!job || job->ticket != place.ticket || job->state != DownloadState::Queued)
             continue;
         set_state(*job, DownloadState::Running);
         job->note.clear();
@@ -169,8 +178,8 @@ QList<DownloadKey> DownloadQueue::take_startable(int at_most) {
 
 void DownloadQueue::report_progress(const DownloadKey &key, double percent, const QString &text,
                                     const QString &detail) {
-    const auto job = jobs_.find(key);
-    if (job == jobs_.end() || job->state != DownloadState::Running)
+    const auto job = find_job(key);
+    if (!job || job->state != DownloadState::Running)
         return;
     job->percent = std::clamp(percent, 0.0, 100.0);
     job->progress = text;
@@ -178,8 +187,8 @@ void DownloadQueue::report_progress(const DownloadKey &key, double percent, cons
 }
 
 void DownloadQueue::finish(const DownloadKey &key, DownloadState ending, const QString &detail) {
-    const auto job = jobs_.find(key);
-    if (job == jobs_.end() || job->state != DownloadState::Running)
+    const auto job = find_job(key);
+    if (!job || job->state != DownloadState::Running)
         return;
     if (ending != DownloadState::Complete && ending != DownloadState::Failed &&
         ending != DownloadState::Paused)
@@ -198,9 +207,8 @@ void DownloadQueue::finish(const DownloadKey &key, DownloadState ending, const Q
 std::optional<DownloadKey> DownloadQueue::next_waiting() {
     while (!waiting_.empty()) {
         const Place &place = waiting_.front();
-        const auto job = jobs_.constFind(place.key);
-        if (job != jobs_.cend() && job->ticket == place.ticket &&
-            job->state == DownloadState::Queued)
+        const auto job = find_job(place.key);
+        if (job && job->ticket == place.ticket && job->state == DownloadState::Queued)
             return place.key;
         waiting_.pop_front();
     }
@@ -208,8 +216,8 @@ std::optional<DownloadKey> DownloadQueue::next_waiting() {
 }
 
 void DownloadQueue::requeue_front(const DownloadKey &key) {
-    const auto job = jobs_.find(key);
-    if (job == jobs_.end() || job->state != DownloadState::Running)
+    const auto job = find_job(key);
+    if (!job || job->state != DownloadState::Running)
         return;
     running_.removeOne(key);
     job->percent = 0;
@@ -224,20 +232,20 @@ void DownloadQueue::requeue_front(const DownloadKey &key) {
 }
 
 void DownloadQueue::set_note(const DownloadKey &key, const QString &note) {
-    if (const auto job = jobs_.find(key); job != jobs_.end())
+    if (DownloadJob *const job = find_job(key))
         job->note = note;
 }
 
 void DownloadQueue::set_file(const DownloadKey &key, const QString &file, const QString &written) {
-    if (const auto job = jobs_.find(key); job != jobs_.end()) {
+    if (DownloadJob *const job = find_job(key)) {
         job->file = file;
         job->written = written;
     }
 }
 
 DownloadQueue::CancelResult DownloadQueue::cancel(const DownloadKey &key) {
-    const auto job = jobs_.find(key);
-    if (job == jobs_.end())
+    const auto job = find_job(key);
+    if (!job)
         return CancelResult::None;
     if (job->state == DownloadState::Running)
         return CancelResult::MustStop;
@@ -251,13 +259,13 @@ DownloadQueue::CancelResult DownloadQueue::cancel(const DownloadKey &key) {
 }
 
 void DownloadQueue::set_name_taken(const DownloadKey &key) {
-    if (const auto job = jobs_.find(key); job != jobs_.end() && job->state == DownloadState::Failed)
+    if (const auto job = find_job(key); job && job->state == DownloadState::Failed)
         job->name_taken = true;
 }
 
 bool DownloadQueue::complete_failed(const DownloadKey &key, const QString &file) {
-    const auto job = jobs_.find(key);
-    if (job == jobs_.end() || job->state != DownloadState::Failed)
+    const auto job = find_job(key);
+    if (!job || job->state != DownloadState::Failed)
         return false;
     job->detail.clear();
     job->file = file;
@@ -267,8 +275,8 @@ bool DownloadQueue::complete_failed(const DownloadKey &key, const QString &file)
 }
 
 bool DownloadQueue::retry(const DownloadKey &key) {
-    const auto found = jobs_.find(key);
-    if (found == jobs_.end())
+    const auto found = find_job(key);
+    if (!found)
         return false;
     // A finished download runs again only on purpose, when its file is
     // gone: it is taken for a failed one here.
@@ -277,13 +285,13 @@ bool DownloadQueue::retry(const DownloadKey &key) {
     // Copied first: enqueue() rewrites the job in place.
     const QString title = found->title;
     const std::shared_ptr<const SettingsRecord> settings = found->settings;
-    const OutputExtras extras = found->extras;
+    const std::shared_ptr<const OutputExtras> extras = found->extras;
     return enqueue(key, title, settings, extras);
 }
 
 DownloadQueue::PauseResult DownloadQueue::pause(const DownloadKey &key) {
-    const auto job = jobs_.find(key);
-    if (job == jobs_.end())
+    const auto job = find_job(key);
+    if (!job)
         return PauseResult::None;
     if (job->state == DownloadState::Running)
         return PauseResult::MustStop;
@@ -297,8 +305,8 @@ DownloadQueue::PauseResult DownloadQueue::pause(const DownloadKey &key) {
 int DownloadQueue::resume(const QList<DownloadKey> &keys) {
     int resumed = 0;
     for (const DownloadKey &key : keys) {
-        const auto job = jobs_.find(key);
-        if (job == jobs_.end() || job->state != DownloadState::Paused)
+        const auto job = find_job(key);
+        if (!job || job->state != DownloadState::Paused)
             continue;
         if (resumed == 0)
             start_batch_if_idle();
@@ -348,11 +356,11 @@ void DownloadQueue::move_to_bottom(const QList<DownloadKey> &keys) {
 QList<DownloadKey> DownloadQueue::remove(const QList<DownloadKey> &keys) {
     QList<DownloadKey> removed;
     for (const DownloadKey &key : keys) {
-        const auto job = jobs_.find(key);
-        if (job == jobs_.end() || job->state == DownloadState::Running)
+        const auto job = find_job(key);
+        if (!job || job->state == DownloadState::Running)
             continue;
         count(*job, -1);
-        jobs_.erase(job);
+        jobs_.erase(key);
         first_in_line_.remove(key);
         removed.append(key);
     }
@@ -365,8 +373,7 @@ QList<DownloadKey> DownloadQueue::remove(const QList<DownloadKey> &keys) {
 }
 
 const DownloadJob *DownloadQueue::job(const DownloadKey &key) const {
-    const auto found = jobs_.constFind(key);
-    return found == jobs_.cend() ? nullptr : &*found;
+    return find_job(key);
 }
 
 std::optional<double> DownloadQueue::overall_percent() const {
@@ -374,16 +381,15 @@ std::optional<double> DownloadQueue::overall_percent() const {
         return std::nullopt;
     double share = 100.0 * batch_summary_.done;
     for (const DownloadKey &key : running_)
-        share += jobs_.constFind(key)->percent;
+        share += find_job(key)->percent;
     const int weight = batch_summary_.done + summary_.running + summary_.queued;
     return share / weight;
 }
 
 void DownloadQueue::drop_waiting() {
     for (const Place &place : waiting_) {
-        const auto job = jobs_.find(place.key);
-        if (job != jobs_.end() && job->ticket == place.ticket &&
-            job->state == DownloadState::Queued)
+        const auto job = find_job(place.key);
+        if (job && job->ticket == place.ticket && job->state == DownloadState::Queued)
             set_state(*job, DownloadState::Paused);
     }
     waiting_.clear();

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace kestrune {
 
@@ -26,6 +27,13 @@ struct DownloadKey {
 };
 
 size_t qHash(const DownloadKey &key, size_t seed = 0) noexcept;
+
+// Not noexcept on purpose: libstdc++ then keeps each node's hash beside it,
+// so that a lookup compares strings only for an equal hash and never hashes
+// a neighbouring node's two strings again to find where a bucket ends.
+struct DownloadKeyHash {
+    size_t operator()(const DownloadKey &key) const { return qHash(key); }
+};
 
 enum class DownloadState {
     Queued,
@@ -45,8 +53,9 @@ struct DownloadJob {
     // press, since thousands may wait.
     std::shared_ptr<const SettingsRecord> settings;
     // The extras (subtitles, chapters, ...) current at the press; they live
-    // in the library, not in the settings record.
-    OutputExtras extras;
+    // in the library, not in the settings record. Shared like the settings;
+    // none means the defaults.
+    std::shared_ptr<const OutputExtras> extras;
     DownloadState state = DownloadState::Queued;
     // While running: the latest share done (0 to 100) and its text.
     double percent = 0;
@@ -103,7 +112,8 @@ public:
     // or complete is left as it is (false); a failed or cancelled one queues
     // again.
     bool enqueue(const DownloadKey &key, const QString &title,
-                 std::shared_ptr<const SettingsRecord> settings, const OutputExtras &extras = {});
+                 std::shared_ptr<const SettingsRecord> settings,
+                 std::shared_ptr<const OutputExtras> extras = {});
     // Room for this many more downloads, so that a press of thousands does
     // not grow the tables step by step.
     void reserve(qsizetype more);
@@ -122,7 +132,8 @@ public:
     // Adds a download that an earlier run left unfinished, paused, at the end
     // of the line; false when the queue holds it already.
     bool restore(const DownloadKey &key, const QString &title,
-                 std::shared_ptr<const SettingsRecord> settings, const OutputExtras &extras = {});
+                 std::shared_ptr<const SettingsRecord> settings,
+                 std::shared_ptr<const OutputExtras> extras = {});
 
     // A running download's progress; ignored for any other.
     void report_progress(const DownloadKey &key, double percent, const QString &text,
@@ -191,7 +202,13 @@ private:
     void rebuild_waiting();
 
     int max_running_;
-    QHash<DownloadKey, DownloadJob> jobs_;
+    DownloadJob *find_job(const DownloadKey &key);
+    const DownloadJob *find_job(const DownloadKey &key) const;
+
+    // Node-based: a press of 100,000 inserts each job once and never moves
+    // it again (an open-addressing table moved every job several times as
+    // it grew), and a job's address stays valid while others come and go.
+    std::unordered_map<DownloadKey, DownloadJob, DownloadKeyHash> jobs_;
     QList<DownloadKey> order_;
     struct Place {
         DownloadKey key;

@@ -49,6 +49,18 @@ const std::array<QStringList, LibraryStore::SCHEMA_VERSION> MIGRATIONS{
         u"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID"_s,
         u"ALTER TABLE sources ADD COLUMN new_count INTEGER NOT NULL DEFAULT 0"_s,
     },
+    // A press queues thousands of downloads with one settings record: each
+    // record is kept once, with the extras the downloads were queued with,
+    // instead of a copy of its text in every download.
+    QStringList{
+        u"CREATE TABLE records (id INTEGER PRIMARY KEY, settings TEXT NOT NULL, extras TEXT"
+        " NOT NULL DEFAULT '', UNIQUE (settings, extras))"_s,
+        u"INSERT OR IGNORE INTO records (settings) SELECT DISTINCT settings FROM downloads"_s,
+        u"ALTER TABLE downloads ADD COLUMN record INTEGER NOT NULL DEFAULT 0"_s,
+        u"UPDATE downloads SET record = (SELECT id FROM records WHERE records.settings ="
+        " downloads.settings AND records.extras = '')"_s,
+        u"ALTER TABLE downloads DROP COLUMN settings"_s,
+    },
 };
 
 QString state_name(DownloadState state) {
@@ -69,11 +81,17 @@ QString state_name(DownloadState state) {
     return {};
 }
 
-bool exec_bound(const QSqlDatabase &database, const QString &statement,
-                const QVariantList &values) {
+// `error`, when given, says why it failed.
+bool exec_bound(const QSqlDatabase &database, const QString &statement, const QVariantList &values,
+                QString *error = nullptr) {
     QSqlQuery query(database);
-    if (!query.prepare(statement))
+    const auto failed = [&query, error] {
+        if (error)
+            *error = query.lastError().text();
         return false;
+    };
+    if (!query.prepare(statement))
+        return failed();
     for (const QVariant &value : values) {
         // A null text would be SQL's NULL, which no column takes.
         if (value.typeId() == QMetaType::QString && value.toString().isNull())
@@ -81,7 +99,7 @@ bool exec_bound(const QSqlDatabase &database, const QString &statement,
         else
             query.addBindValue(value);
     }
-    return query.exec();
+    return query.exec() || failed();
 }
 
 // Runs one write in one transaction; returns what went wrong, or nothing.
@@ -103,6 +121,7 @@ QString in_transaction(QSqlDatabase &database, const std::function<bool(QSqlData
 class LibraryWriter final : public QThread {
 public:
     using Write = std::function<QString(QSqlDatabase &)>;
+    using Done = std::function<void(const QString &error)>;
 
     LibraryWriter(const QString &path, const QString &connection, LibraryStore *store)
         : path_(path)
@@ -121,9 +140,9 @@ public:
         wait();
     }
 
-    void post(Write write) {
+    void post(Write write, Done done) {
         const QMutexLocker lock(&mutex_);
-        writes_.push_back(std::move(write));
+        writes_.push_back({std::move(write), std::move(done)});
         changed_.wakeAll();
     }
 
@@ -148,21 +167,15 @@ protected:
                     changed_.wait(&mutex_);
                 if (writes_.empty())
                     break;
-                const Write write = std::move(writes_.front());
+                const Given given = std::move(writes_.front());
                 writes_.pop_front();
                 busy_ = true;
                 lock.unlock();
-                const QString error = unopened.isNull()    ? write(database)
+                const QString error = unopened.isNull()    ? given.write(database)
                                       : unopened.isEmpty() ? u"the library cannot be opened"_s
                                                            : unopened;
                 QMetaObject::invokeMethod(
-                    store_,
-                    [store = store_, error] {
-                        if (!error.isEmpty())
-                            store->write_failed(error);
-                        Q_EMIT store->sourcesChanged();
-                    },
-                    Qt::QueuedConnection);
+                    store_, [done = given.done, error] { done(error); }, Qt::QueuedConnection);
                 lock.relock();
                 busy_ = false;
                 changed_.wakeAll();
@@ -178,7 +191,11 @@ private:
     LibraryStore *const store_;
     QMutex mutex_;
     QWaitCondition changed_;
-    std::deque<Write> writes_;
+    struct Given {
+        Write write;
+        Done done;
+    };
+    std::deque<Given> writes_;
     bool busy_ = false;
     bool stopping_ = false;
 };
@@ -194,15 +211,15 @@ LibraryStore::LibraryStore(const QString &path, QObject *parent)
     , connection_(u"kestrune-library-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     commit_timer_.setSingleShot(true);
     commit_timer_.setInterval(COMMIT_DELAY_MS);
-    connect(&commit_timer_, &QTimer::timeout, this, &LibraryStore::commit);
+    connect(&commit_timer_, &QTimer::timeout, this, &LibraryStore::post_commit);
     if (!open_file())
         use_memory(problem_);
 }
 
 LibraryStore::~LibraryStore() {
-    // Listings given to the writer are written before the file is let go.
-    writer_.reset();
+    // Everything given to the writer is written before the file is let go.
     commit();
+    writer_.reset();
     {
         QSqlDatabase database = QSqlDatabase::database(connection_, false);
         database.close();
@@ -343,21 +360,27 @@ bool LibraryStore::run(const QString &statement, const QVariantList &values) con
     return exec_bound(QSqlDatabase::database(connection_, false), statement, values);
 }
 
-void LibraryStore::write_sources(std::function<QString(QSqlDatabase &)> write) {
+void LibraryStore::write(std::function<QString(QSqlDatabase &)> write,
+                         std::function<void(const QString &error)> done) {
     if (persistent_) {
         if (!writer_)
             writer_ = std::make_unique<LibraryWriter>(path_, connection_ + u"-writer"_s, this);
-        writer_->post(std::move(write));
+        writer_->post(std::move(write), std::move(done));
         return;
     }
     QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    const QString error = write(database);
-    if (!error.isEmpty())
-        write_failed(error);
-    Q_EMIT sourcesChanged();
+    done(write(database));
 }
 
-void LibraryStore::settle_sources() const {
+void LibraryStore::write_sources(std::function<QString(QSqlDatabase &)> write) {
+    this->write(std::move(write), [this](const QString &error) {
+        if (!error.isEmpty())
+            write_failed(error);
+        Q_EMIT sourcesChanged();
+    });
+}
+
+void LibraryStore::settle() const {
     if (writer_)
         writer_->wait_idle();
 }
@@ -375,6 +398,8 @@ void LibraryStore::write_failed(const QString &what) {
 QString LibraryStore::setting(const QString &key, const QString &fallback) const {
     if (const auto pending = pending_settings_.constFind(key); pending != pending_settings_.cend())
         return *pending;
+    if (const auto given = given_settings_.constFind(key); given != given_settings_.cend())
+        return *given;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(u"SELECT value FROM settings WHERE key = ?"_s);
     query.addBindValue(key);
@@ -390,21 +415,12 @@ void LibraryStore::set_setting(const QString &key, const QString &value) {
 
 void LibraryStore::follow(const DownloadManager *manager) {
     manager_ = manager;
-    // What the record holds already is what was written.
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.exec(u"SELECT link, stem, state FROM downloads"_s);
-    while (query.next()) {
-        const DownloadKey key{query.value(0).toString(), query.value(1).toString()};
-        const QString state = query.value(2).toString();
-        for (const DownloadState each :
-             {DownloadState::Queued, DownloadState::Running, DownloadState::Complete,
-              DownloadState::Failed, DownloadState::Cancelled, DownloadState::Paused}) {
-            if (state_name(each) == state)
-                written_.insert(key, each);
-        }
-    }
     connect(manager, &DownloadManager::stateChanged, this, &LibraryStore::on_job_changed);
-    connect(manager, &DownloadManager::jobsChanged, this, [this](const QList<DownloadKey> &keys) {
+    connect(manager, &DownloadManager::jobsQueued, this, [this](const QList<DownloadKey> &keys) {
+        // They came with a new order, and writing the order writes every
+        // download in it: nothing is left to note one by one.
+        if (order_dirty_)
+            return;
         for (const DownloadKey &key : keys)
             on_job_changed(key);
     });
@@ -413,15 +429,16 @@ void LibraryStore::follow(const DownloadManager *manager) {
 
 void LibraryStore::on_job_changed(const DownloadKey &key) {
     const DownloadJob *job = manager_->job(key);
+    const bool ended =
+        job && (job->state == DownloadState::Complete || job->state == DownloadState::Failed);
+    if (ended && in_history_.value(key, DownloadState::Queued) == job->state)
+        return;
+    // Queued again or gone: its next ending is news for the history.
+    if (!ended)
+        in_history_.remove(key);
     // A new order writes every download in it; only those that left it,
     // and endings for the history, need noting one by one.
-    if (order_dirty_ && job && job->state != DownloadState::Complete &&
-        job->state != DownloadState::Failed)
-        return;
-    const auto written = written_.constFind(key);
-    if (job && written != written_.cend() && *written == job->state)
-        return;
-    if (!job && written == written_.cend())
+    if (order_dirty_ && job && !ended)
         return;
     dirty_.insert(key);
     schedule();
@@ -437,101 +454,251 @@ void LibraryStore::schedule() {
         commit_timer_.start();
 }
 
+namespace {
+
+// A download as the writer records it. A position below 0 means its place in
+// the order did not change.
+struct QueueRow {
+    DownloadKey key;
+    QString title;
+    DownloadState state = DownloadState::Queued;
+    qsizetype position = -1;
+    std::shared_ptr<const SettingsRecord> settings;
+    std::shared_ptr<const OutputExtras> extras;
+};
+
+struct HistoryRow {
+    DownloadKey key;
+    QString title;
+    DownloadState state = DownloadState::Complete;
+    QString file;
+    QString reason;
+    qint64 at = 0;
+};
+
+// One commit's worth, taken from the queue on the window's thread (copies
+// of shared texts and records, nothing rendered) and written on the
+// writer's.
+struct QueueWrite {
+    QHash<QString, QString> settings;
+    QList<QueueRow> rows;
+    bool whole_order = false;
+    QList<DownloadKey> gone;
+    QList<HistoryRow> history;
+};
+
+QueueRow row_of(const DownloadJob &job, qsizetype position) {
+    return {job.key, job.title, job.state, position, job.settings, job.extras};
+}
+
+// The id of the record of these settings and extras, entered the first time.
+// Jobs of one press share their record: asked once per commit.
+class RecordIds {
+public:
+    explicit RecordIds(QSqlDatabase &database)
+        : insert_(database)
+        , select_(database) {
+        insert_.prepare(u"INSERT OR IGNORE INTO records (settings, extras) VALUES (?, ?)"_s);
+        select_.prepare(u"SELECT id FROM records WHERE settings = ? AND extras = ?"_s);
+    }
+
+    std::optional<qint64> of(const QueueRow &row, QString *error) {
+        const std::pair key{row.settings.get(), row.extras.get()};
+        if (const auto known = ids_.constFind(key); known != ids_.cend())
+            return *known;
+        const QString settings =
+            QString::fromUtf8(row.settings ? settings_to_text(*row.settings) : QByteArray("{}"));
+        const QString extras = row.extras ? extras_to_json(*row.extras) : u""_s;
+        insert_.addBindValue(settings);
+        insert_.addBindValue(extras);
+        select_.addBindValue(settings);
+        select_.addBindValue(extras);
+        if (!insert_.exec()) {
+            *error = insert_.lastError().text();
+            return std::nullopt;
+        }
+        if (!select_.exec() || !select_.next()) {
+            *error = select_.lastError().text();
+            return std::nullopt;
+        }
+        const qint64 id = select_.value(0).toLongLong();
+        select_.finish();
+        ids_.insert(key, id);
+        return id;
+    }
+
+private:
+    QSqlQuery insert_;
+    QSqlQuery select_;
+    QHash<std::pair<const SettingsRecord *, const OutputExtras *>, qint64> ids_;
+};
+
+// Writes the batch; `error` says why it failed.
+bool write_queue(QSqlDatabase &database, const QueueWrite &batch, QString *error) {
+    const auto failed = [error](const QSqlQuery &query) {
+        *error = query.lastError().text();
+        return false;
+    };
+    for (auto each = batch.settings.cbegin(); each != batch.settings.cend(); ++each) {
+        if (!exec_bound(database,
+                        u"INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO "
+                        "UPDATE SET value = excluded.value"_s,
+                        {each.key(), each.value()}, error))
+            return false;
+    }
+    // Statements prepared once per commit and bound per download: a press
+    // queues thousands, and parsing each again would cost more than the
+    // insert itself.
+    QSqlQuery upsert(database);
+    QSqlQuery update(database);
+    QSqlQuery append(database);
+    if (!upsert.prepare(u"INSERT INTO downloads (link, stem, title, state, position, record) "
+                        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(link, stem) DO UPDATE SET title = "
+                        "excluded.title, state = excluded.state, position = excluded.position, "
+                        "record = excluded.record"_s))
+        return failed(upsert);
+    if (!update.prepare(u"UPDATE downloads SET title = ?, state = ? WHERE link = ? AND stem = ?"_s))
+        return failed(update);
+    if (!append.prepare(u"INSERT INTO downloads (link, stem, title, state, position, record) "
+                        "VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(position), -1) + 1 FROM "
+                        "downloads), ?)"_s))
+        return failed(append);
+    RecordIds records(database);
+    for (const QueueRow &row : batch.rows) {
+        const QString title = row.title.isNull() ? u""_s : row.title;
+        if (row.position < 0) {
+            update.addBindValue(title);
+            update.addBindValue(state_name(row.state));
+            update.addBindValue(row.key.link);
+            update.addBindValue(row.key.stem);
+            if (!update.exec())
+                return failed(update);
+            if (update.numRowsAffected() > 0)
+                continue;
+        }
+        const std::optional<qint64> record = records.of(row, error);
+        if (!record)
+            return false;
+        QSqlQuery &insert = row.position < 0 ? append : upsert;
+        insert.addBindValue(row.key.link);
+        insert.addBindValue(row.key.stem);
+        insert.addBindValue(title);
+        insert.addBindValue(state_name(row.state));
+        if (row.position >= 0)
+            insert.addBindValue(qint64(row.position));
+        insert.addBindValue(*record);
+        if (!insert.exec())
+            return failed(insert);
+    }
+    for (const DownloadKey &key : batch.gone) {
+        if (!exec_bound(database, u"DELETE FROM downloads WHERE link = ? AND stem = ?"_s,
+                        {key.link, key.stem}, error))
+            return false;
+    }
+    for (const HistoryRow &entry : batch.history) {
+        if (!exec_bound(database,
+                        u"INSERT INTO history (link, title, state, file, size, reason, at) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                        {entry.key.link, entry.title, state_name(entry.state), entry.file,
+                         entry.file.isEmpty() ? qint64(0) : QFileInfo(entry.file).size(),
+                         entry.reason, entry.at},
+                        error))
+            return false;
+    }
+    // Records no download uses any more.
+    if (batch.whole_order || !batch.gone.isEmpty())
+        return exec_bound(database,
+                          u"DELETE FROM records WHERE id NOT IN (SELECT record FROM downloads)"_s,
+                          {}, error);
+    return true;
+}
+
+} // namespace
+
 void LibraryStore::commit() {
+    post_commit();
+    settle();
+}
+
+void LibraryStore::post_commit() {
     commit_timer_.stop();
     if (dirty_.isEmpty() && !order_dirty_ && pending_settings_.isEmpty())
         return;
-    QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    if (!database.isOpen() || !database.transaction()) {
-        write_failed(database.lastError().text());
-        return;
-    }
-    bool ok = true;
-    for (auto each = pending_settings_.cbegin(); ok && each != pending_settings_.cend(); ++each)
-        ok = run(u"INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE "
-                 "SET value = excluded.value"_s,
-                 {each.key(), each.value()});
-
-    QHash<DownloadKey, qsizetype> positions;
-    if (manager_ && (order_dirty_ || !dirty_.isEmpty())) {
-        const QList<DownloadKey> &order = manager_->order();
-        positions.reserve(order.size());
-        for (qsizetype i = 0; i < order.size(); ++i)
-            positions.insert(order.at(i), i);
-    }
-    QHash<DownloadKey, DownloadState> written;
-    QSet<DownloadKey> keys = dirty_;
-    if (order_dirty_) {
-        for (auto each = positions.cbegin(); each != positions.cend(); ++each)
-            keys.insert(each.key());
-    }
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    // One statement prepared per commit, bound per download, and one text
-    // per settings record: a press queues thousands of downloads that share
-    // one record, and each parse of the statement or writing of the record
-    // again would cost more than the insert itself.
-    QSqlQuery upsert(database);
-    ok = ok && upsert.prepare(
-                   u"INSERT INTO downloads (link, stem, title, state, position, settings) VALUES "
-                   "(?, ?, ?, ?, ?, ?) ON CONFLICT(link, stem) DO UPDATE SET title = "
-                   "excluded.title, state = excluded.state, position = excluded.position, "
-                   "settings = excluded.settings"_s);
-    QHash<const SettingsRecord *, QString> settings_texts;
-    for (const DownloadKey &key : std::as_const(keys)) {
-        if (!ok)
-            break;
-        const DownloadJob *job = manager_ ? manager_->job(key) : nullptr;
-        if (!job) {
-            ok = run(u"DELETE FROM downloads WHERE link = ? AND stem = ?"_s, {key.link, key.stem});
-            continue;
+    // Shared, so that the write can be copied into the writer's list.
+    const auto batch = std::make_shared<QueueWrite>();
+    batch->settings = std::exchange(pending_settings_, {});
+    if (manager_) {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        if (order_dirty_) {
+            const QList<DownloadKey> &order = manager_->order();
+            batch->whole_order = true;
+            batch->rows.reserve(order.size());
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                if (const DownloadJob *job = manager_->job(order.at(i)))
+                    batch->rows.append(row_of(*job, i));
+            }
         }
-        QString &settings = settings_texts[job->settings.get()];
-        if (settings.isNull())
-            settings = QString::fromUtf8(job->settings ? settings_to_text(*job->settings)
-                                                       : QByteArray("{}"));
-        upsert.bindValue(0, key.link);
-        upsert.bindValue(1, key.stem);
-        upsert.bindValue(2, job->title.isNull() ? u""_s : job->title);
-        upsert.bindValue(3, state_name(job->state));
-        upsert.bindValue(4, qint64(positions.value(key, 0)));
-        upsert.bindValue(5, settings);
-        ok = upsert.exec();
-        if (ok && dirty_.contains(key) &&
-            (job->state == DownloadState::Complete || job->state == DownloadState::Failed)) {
-            const QString file = job->state == DownloadState::Complete ? job->file : QString();
-            ok = run(u"INSERT INTO history (link, title, state, file, size, reason, at) VALUES "
-                     "(?, ?, ?, ?, ?, ?, ?)"_s,
-                     {key.link, job->title, state_name(job->state), file,
-                      file.isEmpty() ? qint64(0) : QFileInfo(file).size(), job->detail, now});
+        for (const DownloadKey &key : std::as_const(dirty_)) {
+            const DownloadJob *job = manager_->job(key);
+            if (!job) {
+                batch->gone.append(key);
+                continue;
+            }
+            if (!order_dirty_)
+                batch->rows.append(row_of(*job, -1));
+            if ((job->state == DownloadState::Complete || job->state == DownloadState::Failed) &&
+                in_history_.value(key, DownloadState::Queued) != job->state) {
+                batch->history.append(
+                    {key, job->title, job->state,
+                     job->state == DownloadState::Complete ? job->file : QString(), job->detail,
+                     now});
+                in_history_.insert(key, job->state);
+            }
         }
-        written.insert(key, job->state);
-    }
-    if (!ok || !database.commit()) {
-        const QString error = database.lastError().text();
-        database.rollback();
-        // Kept pending: the next change tries again.
-        write_failed(error.isEmpty() ? u"a write was refused"_s : error);
-        return;
-    }
-    reported_.clear();
-    for (const DownloadKey &key : std::as_const(keys)) {
-        if (const auto state = written.constFind(key); state != written.cend())
-            written_.insert(key, *state);
-        else
-            written_.remove(key);
     }
     dirty_.clear();
     order_dirty_ = false;
-    pending_settings_.clear();
+    for (auto each = batch->settings.cbegin(); each != batch->settings.cend(); ++each)
+        given_settings_.insert(each.key(), each.value());
+    write(
+        [batch](QSqlDatabase &database) {
+            QString failed;
+            const QString error = in_transaction(
+                database, [&](QSqlDatabase &db) { return write_queue(db, *batch, &failed); });
+            return error.isEmpty() || failed.isEmpty() ? error : failed;
+        },
+        [this, batch](const QString &error) {
+            if (error.isEmpty()) {
+                reported_.clear();
+                return;
+            }
+            // Kept pending: the next change writes the whole order again,
+            // with the endings and departures this write held.
+            order_dirty_ = true;
+            for (const HistoryRow &entry : std::as_const(batch->history)) {
+                in_history_.remove(entry.key);
+                dirty_.insert(entry.key);
+            }
+            for (const DownloadKey &key : std::as_const(batch->gone))
+                dirty_.insert(key);
+            for (auto each = batch->settings.cbegin(); each != batch->settings.cend(); ++each) {
+                if (!pending_settings_.contains(each.key()))
+                    pending_settings_.insert(each.key(), each.value());
+            }
+            write_failed(error);
+        });
 }
 
 QList<UnfinishedDownload> LibraryStore::unfinished() const {
+    settle();
     QList<UnfinishedDownload> downloads;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.exec(u"SELECT link, stem, title, settings FROM downloads WHERE state IN ('queued', "
-               "'running', 'paused') ORDER BY position"_s);
+    query.exec(u"SELECT d.link, d.stem, d.title, r.settings, r.extras FROM downloads d LEFT "
+               "JOIN records r ON r.id = d.record WHERE d.state IN ('queued', 'running', "
+               "'paused') ORDER BY d.position"_s);
     // Thousands of downloads of one press share one record.
     QHash<QString, std::shared_ptr<const SettingsRecord>> records;
+    QHash<QString, std::shared_ptr<const OutputExtras>> extras;
     while (query.next()) {
         const QString text = query.value(3).toString();
         std::shared_ptr<const SettingsRecord> &record = records[text];
@@ -540,25 +707,38 @@ QList<UnfinishedDownload> LibraryStore::unfinished() const {
             const std::optional<SettingsRecord> parsed = settings_from_text(text.toUtf8(), &reason);
             record = std::make_shared<const SettingsRecord>(parsed.value_or(SettingsRecord{}));
         }
+        const QString extras_text = query.value(4).toString();
+        std::shared_ptr<const OutputExtras> &kept = extras[extras_text];
+        if (!kept && !extras_text.isEmpty())
+            kept = std::make_shared<const OutputExtras>(extras_from_json(extras_text));
         downloads.append({{query.value(0).toString(), query.value(1).toString()},
                           query.value(2).toString(),
-                          record});
+                          record,
+                          kept});
     }
     return downloads;
 }
 
 void LibraryStore::forget_unfinished(const QList<DownloadKey> &keys) {
-    QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    database.transaction();
-    for (const DownloadKey &key : keys) {
-        run(u"DELETE FROM downloads WHERE link = ? AND stem = ?"_s, {key.link, key.stem});
-        written_.remove(key);
-    }
-    if (!database.commit())
-        write_failed(database.lastError().text());
+    write(
+        [keys](QSqlDatabase &database) {
+            return in_transaction(database, [&keys](QSqlDatabase &db) {
+                bool ok = true;
+                for (const DownloadKey &key : keys)
+                    ok =
+                        ok && exec_bound(db, u"DELETE FROM downloads WHERE link = ? AND stem = ?"_s,
+                                         {key.link, key.stem});
+                return ok;
+            });
+        },
+        [this](const QString &error) {
+            if (!error.isEmpty())
+                write_failed(error);
+        });
 }
 
 QList<LibraryStore::HistoryEntry> LibraryStore::history(int limit) const {
+    settle();
     QList<HistoryEntry> entries;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(u"SELECT link, title, state, file, size, reason, at FROM history ORDER BY id "
@@ -597,7 +777,7 @@ const QString SOURCE_COLUMNS =
 } // namespace
 
 QList<LibrarySource> LibraryStore::sources() const {
-    settle_sources();
+    settle();
     QList<LibrarySource> sources;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.exec(u"SELECT "_s + SOURCE_COLUMNS + u" FROM sources ORDER BY title, address"_s);
@@ -607,7 +787,7 @@ QList<LibrarySource> LibraryStore::sources() const {
 }
 
 std::optional<LibrarySource> LibraryStore::source(const QString &address) const {
-    settle_sources();
+    settle();
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(u"SELECT "_s + SOURCE_COLUMNS + u" FROM sources WHERE address = ?"_s);
     query.addBindValue(address);
@@ -689,7 +869,7 @@ void LibraryStore::add_seen(qint64 source, const VideoList &videos, int new_coun
 }
 
 QSet<QString> LibraryStore::seen_links(qint64 source) const {
-    settle_sources();
+    settle();
     QSet<QString> links;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(u"SELECT link FROM source_videos WHERE source = ?"_s);
@@ -701,7 +881,7 @@ QSet<QString> LibraryStore::seen_links(qint64 source) const {
 }
 
 void LibraryStore::forget_source(qint64 source) {
-    settle_sources();
+    settle();
     run(u"DELETE FROM source_videos WHERE source = ?"_s, {source});
     run(u"DELETE FROM sources WHERE id = ?"_s, {source});
 }

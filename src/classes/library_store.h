@@ -39,6 +39,9 @@ struct UnfinishedDownload {
     DownloadKey key;
     QString title;
     std::shared_ptr<const SettingsRecord> settings;
+    // The extras it was queued with; none when a library of an earlier
+    // version did not keep them.
+    std::shared_ptr<const OutputExtras> extras;
 };
 
 // What the program remembers across runs, in one SQLite file in the
@@ -50,10 +53,11 @@ struct UnfinishedDownload {
 // Writes are gathered and committed together a moment later, in one
 // transaction, so that a download's progress never costs a write and a kill
 // leaves the file as of the last commit (SQLite's journal keeps it whole).
-// Listings are written on a thread of the store's own, through a connection
-// of its own, so that recording a channel of tens of thousands of videos
-// never holds the window; each listing is still one transaction. Reads of
-// sources wait for the listings recorded before them.
+// They are written on a thread of the store's own, through a connection of
+// its own, in the order given, so that recording a channel of tens of
+// thousands of videos or a queue of as many downloads never holds the
+// window; each is still one transaction. Reads wait for the writes given
+// before them.
 //
 // When the file cannot be used (corrupt, from a newer version, read-only,
 // held by another running Kestrune) the store says why once, keeps what it
@@ -62,7 +66,7 @@ struct UnfinishedDownload {
 class LibraryStore final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int SCHEMA_VERSION = 2;
+    static constexpr int SCHEMA_VERSION = 3;
     static constexpr int COMMIT_DELAY_MS = 500;
 
     // The library of this user: "library.sqlite" in the data folder.
@@ -119,7 +123,7 @@ public:
     QSet<QString> seen_links(qint64 source) const;
     void forget_source(qint64 source);
 
-    // Commits what is pending now.
+    // Commits what is pending now, and waits until it is written.
     void commit();
 
 Q_SIGNALS:
@@ -139,15 +143,21 @@ private:
     bool migrate(QString *unreadable);
     void use_memory(const QString &problem);
     void schedule();
+    // Hands what is pending to the writer without waiting for it.
+    void post_commit();
     void on_job_changed(const DownloadKey &key);
     void on_order_changed();
     bool run(const QString &statement, const QVariantList &values = {}) const;
     void write_failed(const QString &what);
-    // Runs a write of sources on the writer, or here when the library is
-    // only in memory (another connection would see another database).
+    // Runs a write on the writer, or here when the library is only in
+    // memory (another connection would see another database); `done` hears
+    // how it went, on this object's thread.
+    void write(std::function<QString(QSqlDatabase &)> write,
+               std::function<void(const QString &error)> done);
+    // A write of sources: the Sources list hears of it once it is written.
     void write_sources(std::function<QString(QSqlDatabase &)> write);
-    // Waits until the writer has written every listing given to it.
-    void settle_sources() const;
+    // Waits until the writer has written everything given to it.
+    void settle() const;
 
     QString path_;
     QString connection_;
@@ -158,12 +168,15 @@ private:
     const DownloadManager *manager_ = nullptr;
     QTimer commit_timer_;
 
-    // What was last written of each download, so that only a change of
-    // state is written again.
-    QHash<DownloadKey, DownloadState> written_;
+    // The ending each download was last entered in the history with, so
+    // that an ending is entered once however often it is said.
+    QHash<DownloadKey, DownloadState> in_history_;
     QSet<DownloadKey> dirty_;
     bool order_dirty_ = false;
     QHash<QString, QString> pending_settings_;
+    // Settings handed to the writer: the latest value of each, readable
+    // before the writer has written it.
+    QHash<QString, QString> given_settings_;
     std::unique_ptr<LibraryWriter> writer_;
 };
 

@@ -59,7 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
     model = std::make_unique<VideoTableModel>(download_manager.get());
     connect(download_manager.get(), &kestrune::DownloadManager::jobChanged, model.get(),
             &VideoTableModel::follow_job);
-    connect(download_manager.get(), &kestrune::DownloadManager::jobsChanged, model.get(),
+    connect(download_manager.get(), &kestrune::DownloadManager::jobsQueued, model.get(),
             &VideoTableModel::follow_jobs);
     connect(download_manager.get(), &kestrune::DownloadManager::summaryChanged, this,
             &MainWindow::update_queue_summary);

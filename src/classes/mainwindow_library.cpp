@@ -166,13 +166,17 @@ void MainWindow::offer_unfinished() {
     const auto restore = [this, left] {
         QList<kestrune::DownloadRequest> requests;
         QList<std::shared_ptr<const SettingsRecord>> settings;
+        QList<std::shared_ptr<const kestrune::OutputExtras>> extras;
+        // A library of an earlier version kept no extras with its downloads:
+        // those take them as they are now.
+        const auto current = std::make_shared<const kestrune::OutputExtras>(
+            kestrune::stored_output_extras(*library));
         for (const kestrune::UnfinishedDownload &each : left) {
             requests.append({each.key, each.title});
             settings.append(each.settings);
+            extras.append(each.extras ? each.extras : current);
         }
-        // The extras are not kept with each download: a download resumed
-        // after a restart takes them as they are now.
-        download_manager->restore(requests, settings, kestrune::stored_output_extras(*library));
+        download_manager->restore(requests, settings, extras);
         QList<kestrune::DownloadKey> keys;
         for (const kestrune::DownloadRequest &request : std::as_const(requests))
             keys.append(request.key);

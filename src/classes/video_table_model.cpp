@@ -401,23 +401,18 @@ void VideoTableModel::follow_job(const DownloadKey &key) {
 }
 
 void VideoTableModel::follow_jobs(const QList<DownloadKey> &keys) {
-    // A press queues thousands alike: one look serves every job that reads
-    // the same, and the view hears of the rows once.
+    // A press queues thousands, all alike (queued, nothing else to say yet):
+    // one look serves them all, and the view hears of the rows once.
+    if (keys.isEmpty())
+        return;
+    const kestrune::DownloadJob *job = downloads_ ? downloads_->job(keys.first()) : nullptr;
+    const RowLook look = job ? look_of(*job) : look_of_key(keys.first());
     int first = -1;
     int last = -1;
     Change changed;
-    std::optional<std::pair<const kestrune::DownloadJob *, RowLook>> last_look;
     for (const DownloadKey &key : keys) {
-        const kestrune::DownloadJob *job = downloads_ ? downloads_->job(key) : nullptr;
         for_rows_of(key, [&](int row) {
-            const bool alike = last_look && job && last_look->first &&
-                               last_look->first->state == job->state &&
-                               last_look->first->note == job->note &&
-                               last_look->first->progress == job->progress &&
-                               last_look->first->detail == job->detail;
-            if (!alike)
-                last_look.emplace(job, job ? look_of(*job) : look_of_key(key));
-            const Change change = apply_look(rows_[row], last_look->second);
+            const Change change = apply_look(rows_[row], look);
             if (!change.progress && !change.whole_row)
                 return;
             first = first < 0 ? row : std::min(first, row);

@@ -100,6 +100,7 @@ public:
     void retarget(const QString &directory);
     // Shows the download's state in every row of its video.
     void follow_job(const kestrune::DownloadKey &key);
+    // The same for a batch just queued at once, every job alike.
     void follow_jobs(const QList<kestrune::DownloadKey> &keys);
     QList<int> rows_of(const kestrune::DownloadKey &key) const;
     // Rows that Select All ticks: those whose video is neither on disk nor

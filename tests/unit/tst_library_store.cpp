@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,34 @@ void write_version_1(const QString &path) {
     QSqlDatabase::removeDatabase(u"v1"_s);
 }
 
+// Runs a statement on the library file through a connection of its own, as
+// another program could.
+void run_on_file(const QString &path, const QString &statement) {
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"beside"_s);
+        database.setDatabaseName(path);
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(u"beside"_s);
+}
+
+int count_on_file(const QString &path, const QString &table) {
+    int count = -1;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"beside"_s);
+        database.setDatabaseName(path);
+        if (database.open()) {
+            QSqlQuery query(database);
+            if (query.exec(u"SELECT COUNT(*) FROM "_s + table) && query.next())
+                count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(u"beside"_s);
+    return count;
+}
+
 } // namespace
 
 class TestLibraryStore : public QObject {
@@ -74,6 +103,8 @@ class TestLibraryStore : public QObject {
 
     QTemporaryDir dir;
     QString path() const { return dir.filePath(u"library.sqlite"_s); }
+    void run_on_file(const QString &statement) const { ::run_on_file(path(), statement); }
+    int count_rows(const QString &table) const { return count_on_file(path(), table); }
 
 private Q_SLOTS:
     void init() {
@@ -149,6 +180,72 @@ private Q_SLOTS:
         store.set_setting(u"k"_s, u"v"_s);
         store.commit();
         QCOMPARE(store.setting(u"k"_s), u"v"_s);
+    }
+
+    // Each download comes back with the settings and extras it was queued
+    // with, while a press of many keeps its record once; a record no
+    // download uses any more goes.
+    void downloads_keep_their_settings_and_extras() {
+        SettingsRecord first_settings;
+        first_settings["audio_only"] = true;
+        SettingsRecord second_settings;
+        second_settings["audio_only"] = false;
+        kestrune::OutputExtras subtitles;
+        subtitles.subtitles = kestrune::OutputExtras::Subtitles::Beside;
+        subtitles.subtitle_languages = {u"en"_s, u"de"_s};
+        {
+            kestrune::DownloadManager manager;
+            LibraryStore store(path());
+            store.follow(&manager);
+            const auto first = std::make_shared<const SettingsRecord>(first_settings);
+            const auto second = std::make_shared<const SettingsRecord>(second_settings);
+            const auto extras = std::make_shared<const kestrune::OutputExtras>(subtitles);
+            QList<kestrune::DownloadRequest> requests;
+            for (int i = 1; i <= 50; ++i)
+                requests.append(request(i));
+            manager.restore(requests, QList<std::shared_ptr<const SettingsRecord>>(50, first),
+                            QList<std::shared_ptr<const kestrune::OutputExtras>>(50, extras));
+            manager.restore({request(51), request(52)}, {second, second});
+            store.commit();
+            QCOMPARE(count_rows(u"records"_s), 2);
+            manager.remove({request(51).key, request(52).key});
+            store.commit();
+            QCOMPARE(count_rows(u"records"_s), 1);
+            manager.restore({request(53)}, {second}, {extras});
+        }
+        LibraryStore again(path());
+        const QList<kestrune::UnfinishedDownload> left = again.unfinished();
+        QCOMPARE(left.size(), 51);
+        QCOMPARE(left.first().settings->value("audio_only", false), true);
+        QVERIFY(left.first().extras);
+        QCOMPARE(*left.first().extras, subtitles);
+        QCOMPARE(left.last().key, request(53).key);
+        QCOMPARE(left.last().settings->value("audio_only", true), false);
+        QCOMPARE(*left.last().extras, subtitles);
+    }
+
+    // A write the file refuses (a full disk) is said, and what it held is
+    // written with the next change once the file takes writes again.
+    void a_refused_write_is_said_and_kept() {
+        { LibraryStore make(path()); }
+        run_on_file(u"CREATE TRIGGER refuse BEFORE INSERT ON downloads BEGIN SELECT "
+                    "RAISE(ABORT, 'database or disk is full'); END"_s);
+        {
+            kestrune::DownloadManager manager;
+            LibraryStore store(path());
+            QSignalSpy said(&store, &LibraryStore::problemOccurred);
+            store.follow(&manager);
+            manager.restore({request(1), request(2)}, {});
+            store.commit();
+            QTRY_COMPARE(said.size(), 1);
+            QVERIFY2(said.first().first().toString().contains(u"disk is full"_s),
+                     qPrintable(said.first().first().toString()));
+            run_on_file(u"DROP TRIGGER refuse"_s);
+            store.set_setting(u"k"_s, u"v"_s);
+        }
+        LibraryStore again(path());
+        QCOMPARE(links(again.unfinished()), QStringList({u"v1"_s, u"v2"_s}));
+        QCOMPARE(again.setting(u"k"_s), u"v"_s);
     }
 
     // A file that cannot be used never stops the program: it says why and
