@@ -32,13 +32,15 @@ int main(int argc, char *argv[]) {
     // language on Windows.
     kestrune::install_translations(QLocale::system().uiLanguages());
     QCommandLineParser command_line;
-    command_line.setApplicationDescription(u"Downloads YouTube videos, or only their audio."_s);
+    command_line.setApplicationDescription(
+        QCoreApplication::translate("main", "Downloads YouTube videos, or only their audio."));
     command_line.addHelpOption();
+    // Arguments are read by position, so their name is only shown.
     command_line.addPositionalArgument(
-        u"address"_s,
-        u"A channel, playlist or video address, or a video's 11-character id, "
-        "to list at once."_s,
-        u"[address]"_s);
+        QCoreApplication::translate("main", "address"),
+        QCoreApplication::translate("main", "A channel, playlist or video address, or a video's "
+                                            "11-character id, to list at once."),
+        QCoreApplication::translate("main", "[address]"));
     command_line.process(app);
     const QString address = command_line.positionalArguments().value(0);
 

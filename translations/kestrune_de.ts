@@ -236,6 +236,38 @@
     </message>
 </context>
 <context>
+    <name>EngineOptions</name>
+    <message>
+        <source>The site&apos;s own format, as it is sent: nothing is converted.</source>
+        <translation>Das eigene Format der Website, so wie sie es sendet: Nichts wird umgewandelt.</translation>
+    </message>
+    <message>
+        <source>MP4: the site&apos;s streams copied as they are; plays almost everywhere.</source>
+        <translation>MP4: Die Datenströme der Website werden unverändert übernommen; läuft fast überall.</translation>
+    </message>
+    <message>
+        <source>Matroska: every stream copied as it is, whatever its codec.</source>
+        <translation>Matroska: Jeder Datenstrom wird unverändert übernommen, gleich mit welchem Codec.</translation>
+    </message>
+    <message>
+        <source>WebM: VP9 or AV1 with Opus copied as they are; other streams are re-encoded.</source>
+        <translation>WebM: VP9 oder AV1 mit Opus werden unverändert übernommen; andere Datenströme werden neu kodiert.</translation>
+    </message>
+    <message>
+        <source>AVI: re-encoded to MPEG-4 Part 2 (Xvid) video with MP3 sound, for older players; slower, and larger files.</source>
+        <translation>AVI: neu kodiert als Video in MPEG-4 Part 2 (Xvid) mit MP3-Ton, für ältere Abspielgeräte; langsamer, und größere Dateien.</translation>
+    </message>
+    <message>
+        <source>3GP: H.264 with AAC copied for phones; other streams are re-encoded.</source>
+        <translation>3GP: H.264 mit AAC wird für Telefone unverändert übernommen; andere Datenströme werden neu kodiert.</translation>
+    </message>
+    <message>
+        <source>%1: H.264 with AAC copied as they are; other streams are re-encoded.</source>
+        <extracomment>%1 is the container&apos;s name, such as MOV or FLV.</extracomment>
+        <translation>%1: H.264 mit AAC wird unverändert übernommen; andere Datenströme werden neu kodiert.</translation>
+    </message>
+</context>
+<context>
     <name>Extras</name>
     <message>
         <source>Extras</source>
@@ -486,6 +518,26 @@
     <message>
         <source>The video list could not be read.</source>
         <translation>Die Videoliste konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>yt-dlp is not installed or could not be started.</source>
+        <translation>yt-dlp ist nicht installiert oder ließ sich nicht starten.</translation>
+    </message>
+    <message>
+        <source>FFmpeg is not installed; it is needed to extract the audio.</source>
+        <translation>FFmpeg ist nicht installiert; es wird zum Herauslösen des Tons gebraucht.</translation>
+    </message>
+    <message>
+        <source>The proxy could not be reached.</source>
+        <translation>Der Proxy war nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>yt-dlp stopped unexpectedly.</source>
+        <translation>yt-dlp wurde unerwartet beendet.</translation>
+    </message>
+    <message>
+        <source>yt-dlp failed with exit status %1.</source>
+        <translation>yt-dlp ist mit dem Exit-Status %1 gescheitert.</translation>
     </message>
 </context>
 <context>
@@ -834,6 +886,65 @@
     </message>
 </context>
 <context>
+    <name>MediaEngine</name>
+    <message>
+        <source>A different file already has the name %1; it was left as it is. &quot;Keep both&quot; in the row&apos;s menu saves the download beside it under a numbered name.</source>
+        <translation>Eine andere Datei heißt bereits %1; sie wurde nicht verändert. „Beide behalten“ im Menü der Zeile speichert den Download daneben unter einem nummerierten Namen.</translation>
+    </message>
+    <message>
+        <source>The finished file could not be renamed to %1: %2</source>
+        <translation>Die fertige Datei ließ sich nicht in %1 umbenennen: %2</translation>
+    </message>
+    <message>
+        <source>The finished download is no longer in the unfinished folder.</source>
+        <translation>Der fertige Download ist nicht mehr im Ordner der unfertigen Downloads.</translation>
+    </message>
+    <message>
+        <source>Every numbered name of %1 is taken.</source>
+        <translation>Jeder nummerierte Name von %1 ist schon vergeben.</translation>
+    </message>
+    <message>
+        <source>The source&apos;s audio (%1, %2 kb/s) was copied as it is: re-encoding it at %3 kbps would add nothing.</source>
+        <translation>Der Ton der Quelle (%1, %2 kb/s) wurde unverändert übernommen: Ihn mit %3 kbit/s neu zu kodieren, brächte nichts.</translation>
+    </message>
+    <message>
+        <source>No cookies file was chosen.</source>
+        <translation>Es wurde keine Cookie-Datei gewählt.</translation>
+    </message>
+    <message>
+        <source>yt-dlp cannot read the cookies of &quot;%1&quot;.</source>
+        <translation>yt-dlp kann die Cookies von „%1“ nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The browser profile &quot;%1&quot; cannot be passed to yt-dlp.</source>
+        <translation>Das Browserprofil „%1“ lässt sich yt-dlp nicht übergeben.</translation>
+    </message>
+    <message>
+        <source>FFmpeg could not convert the video to %1.</source>
+        <translation>FFmpeg konnte das Video nicht in %1 umwandeln.</translation>
+    </message>
+    <message>
+        <source>The converted file could not be renamed: %1</source>
+        <translation>Die umgewandelte Datei ließ sich nicht umbenennen: %1</translation>
+    </message>
+    <message>
+        <source>FFmpeg could not convert the audio to %1 kbps.</source>
+        <translation>FFmpeg konnte den Ton nicht in %1 kbit/s umwandeln.</translation>
+    </message>
+    <message>
+        <source>The title holds a NUL character, which no file name can hold.</source>
+        <translation>Der Titel enthält ein NUL-Zeichen, das kein Dateiname enthalten kann.</translation>
+    </message>
+    <message>
+        <source>The link or a setting holds a NUL character, which yt-dlp cannot be given.</source>
+        <translation>Der Link oder eine Einstellung enthält ein NUL-Zeichen, das sich yt-dlp nicht übergeben lässt.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 cannot be created.</source>
+        <translation>Der Download-Ordner %1 lässt sich nicht anlegen.</translation>
+    </message>
+</context>
+<context>
     <name>NoticeBar</name>
     <message>
         <source>Hide this notice</source>
@@ -1094,6 +1205,20 @@
     </message>
 </context>
 <context>
+    <name>SourceAddress</name>
+    <message>
+        <source>Kestrune understands YouTube addresses:
+- a video: %1/watch?v=…, %2/…, %1/shorts/…, %1/live/…, or its 11-character identifier
+- a playlist: %1/playlist?list=…
+- a channel: %1/@name, %1/channel/UC…, %1/c/name or %1/user/name</source>
+        <extracomment>%1 is the site&apos;s domain, %2 its short-link domain; the address forms stay as they are.</extracomment>
+        <translation>Kestrune versteht diese YouTube-Adressen:
+- ein Video: %1/watch?v=…, %2/…, %1/shorts/…, %1/live/… oder seine 11-stellige Kennung
+- eine Playlist: %1/playlist?list=…
+- ein Kanal: %1/@name, %1/channel/UC…, %1/c/name oder %1/user/name</translation>
+    </message>
+</context>
+<context>
     <name>SourceListModel</name>
     <message>
         <source>Source</source>
@@ -1165,6 +1290,105 @@
     <message>
         <source>The channels and playlists fetched before. Enter fetches all videos of one; the Menu key opens the steps for the selected ones.</source>
         <translation>Die zuvor abgerufenen Kanäle und Playlists. Die Eingabetaste ruft alle Videos von einem ab; die Menütaste öffnet die Schritte für die ausgewählten.</translation>
+    </message>
+</context>
+<context>
+    <name>ToolInventory</name>
+    <message>
+        <source>%1: not used by this yt-dlp (needs yt-dlp %2 or newer)</source>
+        <translation>%1: wird von diesem yt-dlp nicht genutzt (braucht yt-dlp %2 oder neuer)</translation>
+    </message>
+    <message>
+        <source>%1: did not say which version it is</source>
+        <translation>%1: hat seine Version nicht genannt</translation>
+    </message>
+    <message>
+        <source>%1: too old for this yt-dlp (needs %2)</source>
+        <translation>%1: zu alt für dieses yt-dlp (braucht %2)</translation>
+    </message>
+    <message>
+        <source>%1: a version that cannot be read</source>
+        <translation>%1: eine Version, die sich nicht lesen lässt</translation>
+    </message>
+    <message>
+        <source>yt-dlp was not found.</source>
+        <translation>yt-dlp wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>yt-dlp at %1 does not run.</source>
+        <translation>yt-dlp unter %1 lässt sich nicht ausführen.</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is out of date: a newer yt-dlp (%2) is available.</source>
+        <translation>yt-dlp %1 ist veraltet: Ein neueres yt-dlp (%2) ist verfügbar.</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is %2 days old; the site has most likely changed since.</source>
+        <translation>yt-dlp %1 ist %2 Tage alt; die Website hat sich seitdem höchstwahrscheinlich geändert.</translation>
+    </message>
+    <message>
+        <source>The JavaScript runtime cannot be used (%1)</source>
+        <translation>Die JavaScript-Laufzeit lässt sich nicht nutzen (%1)</translation>
+    </message>
+    <message>
+        <source>The JavaScript runtime %1 %2 is too old for this yt-dlp (needs %3)</source>
+        <translation>Die JavaScript-Laufzeit %1 %2 ist zu alt für dieses yt-dlp (braucht %3)</translation>
+    </message>
+    <message>
+        <source>No usable JavaScript runtime was found, which yt-dlp needs for YouTube (Deno, or Node.js %1 or newer).</source>
+        <translation>Es wurde keine nutzbare JavaScript-Laufzeit gefunden, die yt-dlp für YouTube braucht (Deno, oder Node.js %1 oder neuer).</translation>
+    </message>
+    <message>
+        <source>%1, so YouTube will most likely not work.</source>
+        <translation>%1, daher wird YouTube höchstwahrscheinlich nicht funktionieren.</translation>
+    </message>
+    <message>
+        <source>yt-dlp was not found, so no video can be listed or downloaded.</source>
+        <translation>yt-dlp wurde nicht gefunden, daher lässt sich kein Video auflisten oder herunterladen.</translation>
+    </message>
+    <message>
+        <source>yt-dlp at %1 does not run, so no video can be listed or downloaded.</source>
+        <translation>yt-dlp unter %1 lässt sich nicht ausführen, daher lässt sich kein Video auflisten oder herunterladen.</translation>
+    </message>
+    <message>
+        <source>Install…</source>
+        <translation>Installieren…</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is out of date and no JavaScript runtime was found, so YouTube will most likely not work.</source>
+        <translation>yt-dlp %1 ist veraltet, und es wurde keine JavaScript-Laufzeit gefunden, daher wird YouTube höchstwahrscheinlich nicht funktionieren.</translation>
+    </message>
+    <message>
+        <source>Update…</source>
+        <translation>Aktualisieren…</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is more than 90 days old, so YouTube has most likely changed since.</source>
+        <translation>yt-dlp %1 ist älter als 90 Tage, daher hat sich YouTube seitdem höchstwahrscheinlich geändert.</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is out of date, which is the likely cause; update it in the Tools dialog.</source>
+        <translation>yt-dlp %1 ist veraltet, was die wahrscheinliche Ursache ist; aktualisieren Sie es im Dialog „Werkzeuge“.</translation>
+    </message>
+    <message>
+        <source>No JavaScript runtime was found, which is the likely cause; install one in the Tools dialog.</source>
+        <translation>Es wurde keine JavaScript-Laufzeit gefunden, was die wahrscheinliche Ursache ist; installieren Sie eine im Dialog „Werkzeuge“.</translation>
+    </message>
+    <message>
+        <source>%1, which is the likely cause; install Deno in the Tools dialog.</source>
+        <translation>%1, was die wahrscheinliche Ursache ist; installieren Sie Deno im Dialog „Werkzeuge“.</translation>
+    </message>
+    <message>
+        <source>No JavaScript runtime was found; yt-dlp needs one (Deno, or Node.js %1 or newer) to read YouTube&apos;s pages.</source>
+        <translation>Es wurde keine JavaScript-Laufzeit gefunden; yt-dlp braucht eine (Deno, oder Node.js %1 oder neuer), um die Seiten von YouTube zu lesen.</translation>
+    </message>
+    <message>
+        <source>FFmpeg was not found.</source>
+        <translation>FFmpeg wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>FFmpeg at %1 does not run.</source>
+        <translation>FFmpeg unter %1 lässt sich nicht ausführen.</translation>
     </message>
 </context>
 <context>
@@ -1332,6 +1556,203 @@
     <message>
         <source>Waiting: sign-in needed</source>
         <translation>Wartet: Anmeldung nötig</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::LibraryStore</name>
+    <message>
+        <source>a write was refused</source>
+        <translation>ein Schreibvorgang wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>the library cannot be opened</source>
+        <translation>die Bibliothek lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>The library folder %1 cannot be made.</source>
+        <translation>Der Ordner der Bibliothek, %1, lässt sich nicht anlegen.</translation>
+    </message>
+    <message>
+        <source>Another Kestrune is running and uses the library; this window keeps nothing after it closes.</source>
+        <translation>Ein anderes Kestrune läuft und nutzt die Bibliothek; dieses Fenster behält nach dem Schließen nichts.</translation>
+    </message>
+    <message>
+        <source>The library %1 cannot be opened.</source>
+        <translation>Die Bibliothek %1 lässt sich nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>The library %1 cannot be read: %2</source>
+        <translation>Die Bibliothek %1 lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>The library could not be read (%1). It was moved aside as %2, and a new one was started.</source>
+        <translation>Die Bibliothek ließ sich nicht lesen (%1). Sie wurde als %2 beiseitegelegt, und eine neue wurde angelegt.</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>The library cannot be read: %1</source>
+        <translation>Die Bibliothek lässt sich nicht lesen: %1</translation>
+    </message>
+    <message>
+        <source>The library was written by a newer Kestrune; it is left as it is, and this window keeps nothing after it closes.</source>
+        <translation>Die Bibliothek wurde von einem neueren Kestrune geschrieben; sie bleibt, wie sie ist, und dieses Fenster behält nach dem Schließen nichts.</translation>
+    </message>
+    <message>
+        <source>The library %1 cannot be written: %2</source>
+        <translation>In die Bibliothek %1 lässt sich nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <source>The library could not be saved (%1). Downloads go on, but what changed since may be forgotten when Kestrune closes.</source>
+        <translation>Die Bibliothek ließ sich nicht speichern (%1). Die Downloads laufen weiter, aber was sich seitdem geändert hat, kann beim Schließen von Kestrune verloren gehen.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::SingleInstance</name>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 lässt sich nicht anlegen.</translation>
+    </message>
+    <message>
+        <source>Another Kestrune runs with these settings but does not answer. Close it, or end it in the system&apos;s task list, and start Kestrune again.</source>
+        <translation>Ein anderes Kestrune läuft mit diesen Einstellungen, antwortet aber nicht. Schließen Sie es, oder beenden Sie es in der Aufgabenliste des Systems, und starten Sie Kestrune erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::ToolInstaller</name>
+    <message>
+        <source>unreadable archive</source>
+        <translation>unlesbares Archiv</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1 could not be written.</source>
+        <translation>Der Datenträger ist voll: %1 ließ sich nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>The disk takes no file as large as %1: it could not be written.</source>
+        <translation>Der Datenträger nimmt keine so große Datei wie %1 auf: Sie ließ sich nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>%1 lässt sich nicht schreiben: %2.</translation>
+    </message>
+    <message>
+        <source>%1 would unpack to more than %2, more than any release of it</source>
+        <translation>%1 würde entpackt mehr als %2 belegen, mehr als jede Veröffentlichung davon</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 lässt sich nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>the archive holds no %1</source>
+        <translation>das Archiv enthält kein %1</translation>
+    </message>
+    <message>
+        <source>%1 publishes no build for this system (%2, %3).</source>
+        <translation>%1 veröffentlicht keine Ausgabe für dieses System (%2, %3).</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1.</source>
+        <translation>Der Ordner %1 lässt sich nicht anlegen.</translation>
+    </message>
+    <message>
+        <source>Looking for the newest release of %1…</source>
+        <translation>Suche nach der neuesten Veröffentlichung von %1…</translation>
+    </message>
+    <message>
+        <source>The release&apos;s checksum file %1 is larger than %2, which no checksum file is.</source>
+        <translation>Die Prüfsummendatei %1 der Veröffentlichung ist größer als %2, was keine Prüfsummendatei ist.</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>Abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The release server answered &quot;%1 %2&quot; for %3.</source>
+        <translation>Der Server der Veröffentlichungen antwortete „%1 %2“ auf %3.</translation>
+    </message>
+    <message>
+        <source>The release server sent nothing for %1 s while sending %2; try again later.</source>
+        <translation>Der Server der Veröffentlichungen sandte beim Senden von %2 %1 s lang nichts; versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The download of %1 failed: %2.</source>
+        <translation>Das Herunterladen von %1 ist gescheitert: %2.</translation>
+    </message>
+    <message>
+        <source>The release&apos;s checksum file %1 gives no SHA-256 for %2.</source>
+        <translation>Die Prüfsummendatei %1 der Veröffentlichung nennt keine SHA-256-Prüfsumme für %2.</translation>
+    </message>
+    <message>
+        <source>Downloading %1…</source>
+        <translation>%1 wird heruntergeladen…</translation>
+    </message>
+    <message>
+        <source>Downloading %1 %2…</source>
+        <translation>%1 %2 wird heruntergeladen…</translation>
+    </message>
+    <message>
+        <source>The release server sent more than %1 for %2, more than any release of it; Kestrune stopped the download.</source>
+        <translation>Der Server der Veröffentlichungen sandte mehr als %1 für %2, mehr als jede Veröffentlichung davon; Kestrune hat das Herunterladen abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The download of %1 broke off after %2 of %3.</source>
+        <translation>Das Herunterladen von %1 brach nach %2 von %3 ab.</translation>
+    </message>
+    <message>
+        <source>The downloaded %1 does not match the release&apos;s SHA-256 checksum, so it was thrown away.</source>
+        <translation>Die heruntergeladene Datei %1 passt nicht zur SHA-256-Prüfsumme der Veröffentlichung und wurde daher verworfen.</translation>
+    </message>
+    <message>
+        <source>Unpacking %1…</source>
+        <translation>%1 wird entpackt…</translation>
+    </message>
+    <message>
+        <source>Cannot unpack %1: %2</source>
+        <translation>%1 lässt sich nicht entpacken: %2</translation>
+    </message>
+    <message>
+        <source>Cannot unpack %1: %2.</source>
+        <translation>%1 lässt sich nicht entpacken: %2.</translation>
+    </message>
+    <message>
+        <source>Cannot put the new %1 in place of %2: %3.</source>
+        <translation>Das neue %1 lässt sich nicht an die Stelle von %2 setzen: %3.</translation>
+    </message>
+    <message>
+        <source>Cannot write in the folder %1: %2.</source>
+        <translation>Im Ordner %1 lässt sich nicht schreiben: %2.</translation>
+    </message>
+    <message>
+        <source>%1 The copy already installed was left as it was.</source>
+        <extracomment>%1 is the sentence that says why the installation failed.</extracomment>
+        <translation>%1 Die bereits installierte Kopie blieb, wie sie war.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Downloads YouTube videos, or only their audio.</source>
+        <translation>Lädt YouTube-Videos herunter, oder nur ihren Ton.</translation>
+    </message>
+    <message>
+        <source>address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>A channel, playlist or video address, or a video&apos;s 11-character id, to list at once.</source>
+        <translation>Eine Kanal-, Playlist- oder Videoadresse, oder die 11-stellige Kennung eines Videos, die sofort aufgelistet wird.</translation>
+    </message>
+    <message>
+        <source>[address]</source>
+        <translation>[Adresse]</translation>
     </message>
 </context>
 </TS>

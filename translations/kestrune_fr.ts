@@ -236,6 +236,38 @@
     </message>
 </context>
 <context>
+    <name>EngineOptions</name>
+    <message>
+        <source>The site&apos;s own format, as it is sent: nothing is converted.</source>
+        <translation>Le format propre au site, tel qu&apos;il est envoyé&#xa0;: rien n&apos;est converti.</translation>
+    </message>
+    <message>
+        <source>MP4: the site&apos;s streams copied as they are; plays almost everywhere.</source>
+        <translation>MP4&#xa0;: les flux du site copiés tels quels&#xa0;; se lit presque partout.</translation>
+    </message>
+    <message>
+        <source>Matroska: every stream copied as it is, whatever its codec.</source>
+        <translation>Matroska&#xa0;: chaque flux copié tel quel, quel que soit son codec.</translation>
+    </message>
+    <message>
+        <source>WebM: VP9 or AV1 with Opus copied as they are; other streams are re-encoded.</source>
+        <translation>WebM&#xa0;: VP9 ou AV1 avec Opus copiés tels quels&#xa0;; les autres flux sont réencodés.</translation>
+    </message>
+    <message>
+        <source>AVI: re-encoded to MPEG-4 Part 2 (Xvid) video with MP3 sound, for older players; slower, and larger files.</source>
+        <translation>AVI&#xa0;: réencodé en vidéo MPEG-4 Part 2 (Xvid) avec son MP3, pour les lecteurs anciens&#xa0;; plus lent, et fichiers plus gros.</translation>
+    </message>
+    <message>
+        <source>3GP: H.264 with AAC copied for phones; other streams are re-encoded.</source>
+        <translation>3GP&#xa0;: H.264 avec AAC copiés pour les téléphones&#xa0;; les autres flux sont réencodés.</translation>
+    </message>
+    <message>
+        <source>%1: H.264 with AAC copied as they are; other streams are re-encoded.</source>
+        <extracomment>%1 is the container&apos;s name, such as MOV or FLV.</extracomment>
+        <translation>%1&#xa0;: H.264 avec AAC copiés tels quels&#xa0;; les autres flux sont réencodés.</translation>
+    </message>
+</context>
+<context>
     <name>Extras</name>
     <message>
         <source>Extras</source>
@@ -486,6 +518,26 @@
     <message>
         <source>The video list could not be read.</source>
         <translation>La liste des vidéos n&apos;a pas pu être lue.</translation>
+    </message>
+    <message>
+        <source>yt-dlp is not installed or could not be started.</source>
+        <translation>yt-dlp n&apos;est pas installé ou n&apos;a pas pu être démarré.</translation>
+    </message>
+    <message>
+        <source>FFmpeg is not installed; it is needed to extract the audio.</source>
+        <translation>FFmpeg n&apos;est pas installé&#xa0;; il est nécessaire pour extraire le son.</translation>
+    </message>
+    <message>
+        <source>The proxy could not be reached.</source>
+        <translation>Le proxy n&apos;a pas pu être joint.</translation>
+    </message>
+    <message>
+        <source>yt-dlp stopped unexpectedly.</source>
+        <translation>yt-dlp s&apos;est arrêté de façon inattendue.</translation>
+    </message>
+    <message>
+        <source>yt-dlp failed with exit status %1.</source>
+        <translation>yt-dlp a échoué avec le code de sortie %1.</translation>
     </message>
 </context>
 <context>
@@ -834,6 +886,65 @@
     </message>
 </context>
 <context>
+    <name>MediaEngine</name>
+    <message>
+        <source>A different file already has the name %1; it was left as it is. &quot;Keep both&quot; in the row&apos;s menu saves the download beside it under a numbered name.</source>
+        <translation>Un autre fichier porte déjà le nom %1&#xa0;; il a été laissé tel quel. «&#xa0;Garder les deux&#xa0;» dans le menu de la ligne enregistre le téléchargement à côté, sous un nom numéroté.</translation>
+    </message>
+    <message>
+        <source>The finished file could not be renamed to %1: %2</source>
+        <translation>Le fichier terminé n&apos;a pas pu être renommé en %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The finished download is no longer in the unfinished folder.</source>
+        <translation>Le téléchargement terminé n&apos;est plus dans le dossier des téléchargements inachevés.</translation>
+    </message>
+    <message>
+        <source>Every numbered name of %1 is taken.</source>
+        <translation>Tous les noms numérotés de %1 sont déjà pris.</translation>
+    </message>
+    <message>
+        <source>The source&apos;s audio (%1, %2 kb/s) was copied as it is: re-encoding it at %3 kbps would add nothing.</source>
+        <translation>Le son de la source (%1, %2 kb/s) a été copié tel quel&#xa0;: le réencoder à %3 kbit/s n&apos;apporterait rien.</translation>
+    </message>
+    <message>
+        <source>No cookies file was chosen.</source>
+        <translation>Aucun fichier de cookies n&apos;a été choisi.</translation>
+    </message>
+    <message>
+        <source>yt-dlp cannot read the cookies of &quot;%1&quot;.</source>
+        <translation>yt-dlp ne peut pas lire les cookies de «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>The browser profile &quot;%1&quot; cannot be passed to yt-dlp.</source>
+        <translation>Le profil de navigateur «&#xa0;%1&#xa0;» ne peut pas être transmis à yt-dlp.</translation>
+    </message>
+    <message>
+        <source>FFmpeg could not convert the video to %1.</source>
+        <translation>FFmpeg n&apos;a pas pu convertir la vidéo en %1.</translation>
+    </message>
+    <message>
+        <source>The converted file could not be renamed: %1</source>
+        <translation>Le fichier converti n&apos;a pas pu être renommé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>FFmpeg could not convert the audio to %1 kbps.</source>
+        <translation>FFmpeg n&apos;a pas pu convertir le son en %1 kbit/s.</translation>
+    </message>
+    <message>
+        <source>The title holds a NUL character, which no file name can hold.</source>
+        <translation>Le titre contient un caractère NUL, qu&apos;aucun nom de fichier ne peut contenir.</translation>
+    </message>
+    <message>
+        <source>The link or a setting holds a NUL character, which yt-dlp cannot be given.</source>
+        <translation>Le lien ou un paramètre contient un caractère NUL, qui ne peut pas être transmis à yt-dlp.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 cannot be created.</source>
+        <translation>Le dossier de téléchargement %1 ne peut pas être créé.</translation>
+    </message>
+</context>
+<context>
     <name>NoticeBar</name>
     <message>
         <source>Hide this notice</source>
@@ -1094,6 +1205,20 @@
     </message>
 </context>
 <context>
+    <name>SourceAddress</name>
+    <message>
+        <source>Kestrune understands YouTube addresses:
+- a video: %1/watch?v=…, %2/…, %1/shorts/…, %1/live/…, or its 11-character identifier
+- a playlist: %1/playlist?list=…
+- a channel: %1/@name, %1/channel/UC…, %1/c/name or %1/user/name</source>
+        <extracomment>%1 is the site&apos;s domain, %2 its short-link domain; the address forms stay as they are.</extracomment>
+        <translation>Kestrune comprend ces adresses YouTube&#xa0;:
+- une vidéo&#xa0;: %1/watch?v=…, %2/…, %1/shorts/…, %1/live/…, ou son identifiant de 11 caractères
+- une playlist&#xa0;: %1/playlist?list=…
+- une chaîne&#xa0;: %1/@name, %1/channel/UC…, %1/c/name ou %1/user/name</translation>
+    </message>
+</context>
+<context>
     <name>SourceListModel</name>
     <message>
         <source>Source</source>
@@ -1165,6 +1290,105 @@
     <message>
         <source>The channels and playlists fetched before. Enter fetches all videos of one; the Menu key opens the steps for the selected ones.</source>
         <translation>Les chaînes et playlists récupérées auparavant. Entrée récupère toutes les vidéos de l’une d’elles&#xa0;; la touche Menu ouvre les actions pour celles sélectionnées.</translation>
+    </message>
+</context>
+<context>
+    <name>ToolInventory</name>
+    <message>
+        <source>%1: not used by this yt-dlp (needs yt-dlp %2 or newer)</source>
+        <translation>%1&#xa0;: non utilisé par ce yt-dlp (il faut yt-dlp %2 ou plus récent)</translation>
+    </message>
+    <message>
+        <source>%1: did not say which version it is</source>
+        <translation>%1&#xa0;: n&apos;a pas indiqué sa version</translation>
+    </message>
+    <message>
+        <source>%1: too old for this yt-dlp (needs %2)</source>
+        <translation>%1&#xa0;: trop ancien pour ce yt-dlp (il faut %2)</translation>
+    </message>
+    <message>
+        <source>%1: a version that cannot be read</source>
+        <translation>%1&#xa0;: une version illisible</translation>
+    </message>
+    <message>
+        <source>yt-dlp was not found.</source>
+        <translation>yt-dlp est introuvable.</translation>
+    </message>
+    <message>
+        <source>yt-dlp at %1 does not run.</source>
+        <translation>yt-dlp à l&apos;emplacement %1 ne s&apos;exécute pas.</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is out of date: a newer yt-dlp (%2) is available.</source>
+        <translation>yt-dlp %1 est obsolète&#xa0;: un yt-dlp plus récent (%2) est disponible.</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is %2 days old; the site has most likely changed since.</source>
+        <translation>yt-dlp %1 date de %2 jours&#xa0;; le site a très probablement changé depuis.</translation>
+    </message>
+    <message>
+        <source>The JavaScript runtime cannot be used (%1)</source>
+        <translation>L&apos;environnement JavaScript ne peut pas être utilisé (%1)</translation>
+    </message>
+    <message>
+        <source>The JavaScript runtime %1 %2 is too old for this yt-dlp (needs %3)</source>
+        <translation>L&apos;environnement JavaScript %1 %2 est trop ancien pour ce yt-dlp (il faut %3)</translation>
+    </message>
+    <message>
+        <source>No usable JavaScript runtime was found, which yt-dlp needs for YouTube (Deno, or Node.js %1 or newer).</source>
+        <translation>Aucun environnement JavaScript utilisable n&apos;a été trouvé, alors que yt-dlp en a besoin pour YouTube (Deno, ou Node.js %1 ou plus récent).</translation>
+    </message>
+    <message>
+        <source>%1, so YouTube will most likely not work.</source>
+        <translation>%1, donc YouTube ne fonctionnera très probablement pas.</translation>
+    </message>
+    <message>
+        <source>yt-dlp was not found, so no video can be listed or downloaded.</source>
+        <translation>yt-dlp est introuvable, donc aucune vidéo ne peut être listée ni téléchargée.</translation>
+    </message>
+    <message>
+        <source>yt-dlp at %1 does not run, so no video can be listed or downloaded.</source>
+        <translation>yt-dlp à l&apos;emplacement %1 ne s&apos;exécute pas, donc aucune vidéo ne peut être listée ni téléchargée.</translation>
+    </message>
+    <message>
+        <source>Install…</source>
+        <translation>Installer…</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is out of date and no JavaScript runtime was found, so YouTube will most likely not work.</source>
+        <translation>yt-dlp %1 est obsolète et aucun environnement JavaScript n&apos;a été trouvé, donc YouTube ne fonctionnera très probablement pas.</translation>
+    </message>
+    <message>
+        <source>Update…</source>
+        <translation>Mettre à jour…</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is more than 90 days old, so YouTube has most likely changed since.</source>
+        <translation>yt-dlp %1 date de plus de 90 jours, donc YouTube a très probablement changé depuis.</translation>
+    </message>
+    <message>
+        <source>yt-dlp %1 is out of date, which is the likely cause; update it in the Tools dialog.</source>
+        <translation>yt-dlp %1 est obsolète, ce qui en est la cause probable&#xa0;; mettez-le à jour dans la fenêtre «&#xa0;Outils&#xa0;».</translation>
+    </message>
+    <message>
+        <source>No JavaScript runtime was found, which is the likely cause; install one in the Tools dialog.</source>
+        <translation>Aucun environnement JavaScript n&apos;a été trouvé, ce qui en est la cause probable&#xa0;; installez-en un dans la fenêtre «&#xa0;Outils&#xa0;».</translation>
+    </message>
+    <message>
+        <source>%1, which is the likely cause; install Deno in the Tools dialog.</source>
+        <translation>%1, ce qui en est la cause probable&#xa0;; installez Deno dans la fenêtre «&#xa0;Outils&#xa0;».</translation>
+    </message>
+    <message>
+        <source>No JavaScript runtime was found; yt-dlp needs one (Deno, or Node.js %1 or newer) to read YouTube&apos;s pages.</source>
+        <translation>Aucun environnement JavaScript n&apos;a été trouvé&#xa0;; yt-dlp en a besoin d&apos;un (Deno, ou Node.js %1 ou plus récent) pour lire les pages de YouTube.</translation>
+    </message>
+    <message>
+        <source>FFmpeg was not found.</source>
+        <translation>FFmpeg est introuvable.</translation>
+    </message>
+    <message>
+        <source>FFmpeg at %1 does not run.</source>
+        <translation>FFmpeg à l&apos;emplacement %1 ne s&apos;exécute pas.</translation>
     </message>
 </context>
 <context>
@@ -1332,6 +1556,203 @@
     <message>
         <source>Waiting: sign-in needed</source>
         <translation>Attente&#xa0;: connexion requise</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::LibraryStore</name>
+    <message>
+        <source>a write was refused</source>
+        <translation>une écriture a été refusée</translation>
+    </message>
+    <message>
+        <source>the library cannot be opened</source>
+        <translation>la bibliothèque ne peut pas être ouverte</translation>
+    </message>
+    <message>
+        <source>The library folder %1 cannot be made.</source>
+        <translation>Le dossier de la bibliothèque, %1, ne peut pas être créé.</translation>
+    </message>
+    <message>
+        <source>Another Kestrune is running and uses the library; this window keeps nothing after it closes.</source>
+        <translation>Un autre Kestrune est ouvert et utilise la bibliothèque&#xa0;; cette fenêtre ne conserve rien après sa fermeture.</translation>
+    </message>
+    <message>
+        <source>The library %1 cannot be opened.</source>
+        <translation>La bibliothèque %1 ne peut pas être ouverte.</translation>
+    </message>
+    <message>
+        <source>The library %1 cannot be read: %2</source>
+        <translation>La bibliothèque %1 ne peut pas être lue&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The library could not be read (%1). It was moved aside as %2, and a new one was started.</source>
+        <translation>La bibliothèque n&apos;a pas pu être lue (%1). Elle a été mise de côté sous le nom %2, et une nouvelle a été créée.</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
+    </message>
+    <message>
+        <source>The library cannot be read: %1</source>
+        <translation>La bibliothèque ne peut pas être lue&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The library was written by a newer Kestrune; it is left as it is, and this window keeps nothing after it closes.</source>
+        <translation>La bibliothèque a été écrite par un Kestrune plus récent&#xa0;; elle est laissée telle quelle, et cette fenêtre ne conserve rien après sa fermeture.</translation>
+    </message>
+    <message>
+        <source>The library %1 cannot be written: %2</source>
+        <translation>La bibliothèque %1 ne peut pas être écrite&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The library could not be saved (%1). Downloads go on, but what changed since may be forgotten when Kestrune closes.</source>
+        <translation>La bibliothèque n&apos;a pas pu être enregistrée (%1). Les téléchargements continuent, mais ce qui a changé depuis risque d&apos;être oublié à la fermeture de Kestrune.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::SingleInstance</name>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Le dossier %1 ne peut pas être créé.</translation>
+    </message>
+    <message>
+        <source>Another Kestrune runs with these settings but does not answer. Close it, or end it in the system&apos;s task list, and start Kestrune again.</source>
+        <translation>Un autre Kestrune fonctionne avec ces paramètres mais ne répond pas. Fermez-le, ou arrêtez-le dans la liste des tâches du système, puis relancez Kestrune.</translation>
+    </message>
+</context>
+<context>
+    <name>kestrune::ToolInstaller</name>
+    <message>
+        <source>unreadable archive</source>
+        <translation>archive illisible</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1 could not be written.</source>
+        <translation>Le disque est plein&#xa0;: %1 n&apos;a pas pu être écrit.</translation>
+    </message>
+    <message>
+        <source>The disk takes no file as large as %1: it could not be written.</source>
+        <translation>Le disque n&apos;accepte aucun fichier aussi gros que %1&#xa0;: il n&apos;a pas pu être écrit.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>Impossible d&apos;écrire %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 would unpack to more than %2, more than any release of it</source>
+        <translation>%1 occuperait plus de %2 une fois décompressé, plus que toute version publiée</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>impossible d&apos;écrire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>annulé</translation>
+    </message>
+    <message>
+        <source>the archive holds no %1</source>
+        <translation>l&apos;archive ne contient aucun %1</translation>
+    </message>
+    <message>
+        <source>%1 publishes no build for this system (%2, %3).</source>
+        <translation>%1 ne publie aucune version pour ce système (%2, %3).</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>Looking for the newest release of %1…</source>
+        <translation>Recherche de la dernière version de %1…</translation>
+    </message>
+    <message>
+        <source>The release&apos;s checksum file %1 is larger than %2, which no checksum file is.</source>
+        <translation>Le fichier de sommes de contrôle %1 de la version dépasse %2, ce qu&apos;aucun fichier de sommes de contrôle ne fait.</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>Annulé.</translation>
+    </message>
+    <message>
+        <source>The release server answered &quot;%1 %2&quot; for %3.</source>
+        <translation>Le serveur des versions a répondu «&#xa0;%1 %2&#xa0;» pour %3.</translation>
+    </message>
+    <message>
+        <source>The release server sent nothing for %1 s while sending %2; try again later.</source>
+        <translation>Le serveur des versions n&apos;a rien envoyé pendant %1 s en transmettant %2&#xa0;; réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The download of %1 failed: %2.</source>
+        <translation>Le téléchargement de %1 a échoué&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The release&apos;s checksum file %1 gives no SHA-256 for %2.</source>
+        <translation>Le fichier de sommes de contrôle %1 de la version ne donne aucun SHA-256 pour %2.</translation>
+    </message>
+    <message>
+        <source>Downloading %1…</source>
+        <translation>Téléchargement de %1…</translation>
+    </message>
+    <message>
+        <source>Downloading %1 %2…</source>
+        <translation>Téléchargement de %1 %2…</translation>
+    </message>
+    <message>
+        <source>The release server sent more than %1 for %2, more than any release of it; Kestrune stopped the download.</source>
+        <translation>Le serveur des versions a envoyé plus de %1 pour %2, plus que toute version publiée&#xa0;; Kestrune a arrêté le téléchargement.</translation>
+    </message>
+    <message>
+        <source>The download of %1 broke off after %2 of %3.</source>
+        <translation>Le téléchargement de %1 s&apos;est interrompu après %2 sur %3.</translation>
+    </message>
+    <message>
+        <source>The downloaded %1 does not match the release&apos;s SHA-256 checksum, so it was thrown away.</source>
+        <translation>Le fichier %1 téléchargé ne correspond pas à la somme de contrôle SHA-256 de la version, il a donc été supprimé.</translation>
+    </message>
+    <message>
+        <source>Unpacking %1…</source>
+        <translation>Décompression de %1…</translation>
+    </message>
+    <message>
+        <source>Cannot unpack %1: %2</source>
+        <translation>Impossible de décompresser %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot unpack %1: %2.</source>
+        <translation>Impossible de décompresser %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>Cannot put the new %1 in place of %2: %3.</source>
+        <translation>Impossible de mettre le nouveau %1 à la place de %2&#xa0;: %3.</translation>
+    </message>
+    <message>
+        <source>Cannot write in the folder %1: %2.</source>
+        <translation>Impossible d&apos;écrire dans le dossier %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 The copy already installed was left as it was.</source>
+        <extracomment>%1 is the sentence that says why the installation failed.</extracomment>
+        <translation>%1 La copie déjà installée a été laissée telle quelle.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Downloads YouTube videos, or only their audio.</source>
+        <translation>Télécharge des vidéos YouTube, ou seulement leur son.</translation>
+    </message>
+    <message>
+        <source>address</source>
+        <translation>adresse</translation>
+    </message>
+    <message>
+        <source>A channel, playlist or video address, or a video&apos;s 11-character id, to list at once.</source>
+        <translation>Une adresse de chaîne, de playlist ou de vidéo, ou l&apos;identifiant de 11 caractères d&apos;une vidéo, à lister tout de suite.</translation>
+    </message>
+    <message>
+        <source>[address]</source>
+        <translation>[adresse]</translation>
     </message>
 </context>
 </TS>

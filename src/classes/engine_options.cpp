@@ -2,6 +2,7 @@
 
 #include "classes/constants.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -192,20 +193,39 @@ bool needs_ffmpeg(const SettingsRecord &record, OutputExtras extras) {
 QString video_format_description(const QString &format) {
     const SettingValue *entry = find_setting_value(u"preferred_video_format"_s, format);
     const QString ext = entry && entry->engine ? *entry->engine : QString();
-    if (ext.isEmpty())
-        return u"The site's own format, as it is sent: nothing is converted."_s;
-    if (ext == u"mp4")
-        return u"MP4: the site's streams copied as they are; plays almost everywhere."_s;
-    if (ext == u"mkv")
-        return u"Matroska: every stream copied as it is, whatever its codec."_s;
-    if (ext == u"webm")
-        return u"WebM: VP9 or AV1 with Opus copied as they are; other streams are re-encoded."_s;
-    if (ext == u"avi")
-        return u"AVI: re-encoded to MPEG-4 Part 2 (Xvid) video with MP3 sound, for older "
-               u"players; slower, and larger files."_s;
-    if (ext == u"3gp")
-        return u"3GP: H.264 with AAC copied for phones; other streams are re-encoded."_s;
-    return ext.toUpper() + u": H.264 with AAC copied as they are; other streams are re-encoded."_s;
+    if (ext.isEmpty()) {
+        return QCoreApplication::translate(
+            "EngineOptions", "The site's own format, as it is sent: nothing is converted.");
+    }
+    if (ext == u"mp4") {
+        return QCoreApplication::translate(
+            "EngineOptions",
+            "MP4: the site's streams copied as they are; plays almost everywhere.");
+    }
+    if (ext == u"mkv") {
+        return QCoreApplication::translate(
+            "EngineOptions", "Matroska: every stream copied as it is, whatever its codec.");
+    }
+    if (ext == u"webm") {
+        return QCoreApplication::translate(
+            "EngineOptions",
+            "WebM: VP9 or AV1 with Opus copied as they are; other streams are re-encoded.");
+    }
+    if (ext == u"avi") {
+        return QCoreApplication::translate(
+            "EngineOptions", "AVI: re-encoded to MPEG-4 Part 2 (Xvid) video with MP3 sound, for "
+                             "older players; slower, and larger files.");
+    }
+    if (ext == u"3gp") {
+        return QCoreApplication::translate(
+            "EngineOptions",
+            "3GP: H.264 with AAC copied for phones; other streams are re-encoded.");
+    }
+    //: %1 is the container's name, such as MOV or FLV.
+    return QCoreApplication::translate(
+               "EngineOptions",
+               "%1: H.264 with AAC copied as they are; other streams are re-encoded.")
+        .arg(ext.toUpper());
 }
 
 EngineRunOptions engine_options(const SettingsRecord &record, const QString &output_stem) {

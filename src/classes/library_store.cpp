@@ -4,6 +4,7 @@
 #include "classes/settings_text.h"
 #include "platform/diagnostics.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +111,9 @@ QString in_transaction(QSqlDatabase &database, const std::function<bool(QSqlData
         return {};
     QString error = database.lastError().text();
     database.rollback();
-    return error.isEmpty() ? u"a write was refused"_s : error;
+    return error.isEmpty()
+               ? QCoreApplication::translate("kestrune::LibraryStore", "a write was refused")
+               : error;
 }
 
 } // namespace
@@ -171,9 +174,12 @@ protected:
                 writes_.pop_front();
                 busy_ = true;
                 lock.unlock();
-                const QString error = unopened.isNull()    ? given.write(database)
-                                      : unopened.isEmpty() ? u"the library cannot be opened"_s
-                                                           : unopened;
+                const QString error =
+                    unopened.isNull() ? given.write(database)
+                    : unopened.isEmpty()
+                        ? QCoreApplication::translate("kestrune::LibraryStore",
+                                                      "the library cannot be opened")
+                        : unopened;
                 QMetaObject::invokeMethod(
                     store_, [done = given.done, error] { done(error); }, Qt::QueuedConnection);
                 lock.relock();
@@ -239,7 +245,7 @@ bool LibraryStore::open_connection(const QString &file) {
 bool LibraryStore::open_file() {
     const QFileInfo info(path_);
     if (!QDir().mkpath(info.absolutePath())) {
-        problem_ = u"The library folder %1 cannot be made."_s.arg(info.absolutePath());
+        problem_ = tr("The library folder %1 cannot be made.").arg(info.absolutePath());
         return false;
     }
     // SQLite keeps one file whole under several writers, but two programs
@@ -249,12 +255,12 @@ bool LibraryStore::open_file() {
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(100)) {
         lock_.reset();
-        problem_ = u"Another Kestrune is running and uses the library; this window keeps "
-                   "nothing after it closes."_s;
+        problem_ = tr("Another Kestrune is running and uses the library; this window keeps "
+                      "nothing after it closes.");
         return false;
     }
     if (!open_connection(path_)) {
-        problem_ = u"The library %1 cannot be opened."_s.arg(QDir::toNativeSeparators(path_));
+        problem_ = tr("The library %1 cannot be opened.").arg(QDir::toNativeSeparators(path_));
         return false;
     }
     QString unreadable;
@@ -274,14 +280,15 @@ bool LibraryStore::open_file() {
             QFile::rename(path_ + journal, aside + journal);
     }
     if (!QFile::rename(path_, aside)) {
-        problem_ =
-            u"The library %1 cannot be read: %2"_s.arg(QDir::toNativeSeparators(path_), unreadable);
+        problem_ = tr("The library %1 cannot be read: %2")
+                       .arg(QDir::toNativeSeparators(path_), unreadable);
         return false;
     }
     if (!open_connection(path_) || !migrate(nullptr))
         return false;
-    problem_ = u"The library could not be read (%1). It was moved aside as %2, and a new one "
-               "was started."_s.arg(unreadable, QDir::toNativeSeparators(aside));
+    problem_ = tr("The library could not be read (%1). It was moved aside as %2, and a new one "
+                  "was started.")
+                   .arg(unreadable, QDir::toNativeSeparators(aside));
     return true;
 }
 
@@ -294,9 +301,9 @@ bool LibraryStore::migrate(QString *unreadable) {
         !query.exec(u"SELECT count(*) FROM sqlite_schema"_s)) {
         const QString error = query.lastError().text();
         if (unreadable)
-            *unreadable = error.isEmpty() ? u"unknown error"_s : error;
+            *unreadable = error.isEmpty() ? tr("unknown error") : error;
         else
-            problem_ = u"The library cannot be read: %1"_s.arg(error);
+            problem_ = tr("The library cannot be read: %1").arg(error);
         return false;
     }
     query.exec(u"PRAGMA user_version"_s);
@@ -304,23 +311,23 @@ bool LibraryStore::migrate(QString *unreadable) {
     const int version = query.value(0).toInt();
     query.finish();
     if (version > SCHEMA_VERSION) {
-        problem_ = u"The library was written by a newer Kestrune; it is left as it is, and "
-                   "this window keeps nothing after it closes."_s;
+        problem_ = tr("The library was written by a newer Kestrune; it is left as it is, and "
+                      "this window keeps nothing after it closes.");
         return false;
     }
     // Write-ahead logging: readers never wait for the writer, and a commit
     // is one append.
     if (!query.exec(u"PRAGMA journal_mode=WAL"_s)) {
-        problem_ = u"The library %1 cannot be written: %2"_s.arg(QDir::toNativeSeparators(path_),
-                                                                 query.lastError().text());
+        problem_ = tr("The library %1 cannot be written: %2")
+                       .arg(QDir::toNativeSeparators(path_), query.lastError().text());
         return false;
     }
     query.finish();
     query.exec(u"PRAGMA foreign_keys=ON"_s);
     for (int step = version; step < SCHEMA_VERSION; ++step) {
         if (!database.transaction()) {
-            problem_ = u"The library %1 cannot be written: %2"_s.arg(
-                QDir::toNativeSeparators(path_), database.lastError().text());
+            problem_ = tr("The library %1 cannot be written: %2")
+                           .arg(QDir::toNativeSeparators(path_), database.lastError().text());
             return false;
         }
         bool ok = true;
@@ -330,8 +337,8 @@ bool LibraryStore::migrate(QString *unreadable) {
         if (!ok || !database.commit()) {
             const QString error = query.lastError().text();
             database.rollback();
-            problem_ = u"The library %1 cannot be written: %2"_s.arg(
-                QDir::toNativeSeparators(path_), error);
+            problem_ = tr("The library %1 cannot be written: %2")
+                           .arg(QDir::toNativeSeparators(path_), error);
             return false;
         }
     }
@@ -386,8 +393,9 @@ void LibraryStore::settle() const {
 }
 
 void LibraryStore::write_failed(const QString &what) {
-    const QString message = u"The library could not be saved (%1). Downloads go on, but what "
-                            "changed since may be forgotten when Kestrune closes."_s.arg(what);
+    const QString message = tr("The library could not be saved (%1). Downloads go on, but what "
+                               "changed since may be forgotten when Kestrune closes.")
+                                .arg(what);
     diagnostic_line(u"Library: "_s + message);
     if (reported_ == what)
         return;

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryFile>
@@ -89,6 +90,20 @@ bool can_hold_downloads(const QString &directory) {
     return probe.open();
 }
 
+// The right edge of the rightmost of `widgets`.
+int right_edge(const QList<QWidget *> &widgets) {
+    int edge = 0;
+    for (const QWidget *widget : widgets)
+        edge = std::max(edge, widget->x() + widget->width());
+    return edge;
+}
+
+// A row of the form grown to what its layout needs, never shrunk.
+void grow_to_layout(QWidget *row) {
+    const QSize needed = row->layout()->minimumSize();
+    row->resize(std::max(row->width(), needed.width()), std::max(row->height(), needed.height()));
+}
+
 } // namespace
 
 SettingsDialog::SettingsDialog(QWidget *parent)
@@ -117,9 +132,68 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     // The toggles are connected by now, so filling the form also settles
     // which fields are enabled.
     populate_ui_from_settings();
+    fit_texts();
 }
 
 SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::fit_texts() {
+    // Sizes are asked for as the style will show them.
+    ensurePolished();
+    Ui_Settings &form = *ui;
+    // The short rows share their height with the audio-only column.
+    const QList<QWidget *> short_rows{form.layoutWidget_2, form.layoutWidget, form.layoutWidget_4,
+                                      form.layoutWidget_3};
+    QWidget *column = form.layoutWidget_7;
+    const QList<QWidget *> right_side{column, form.layoutWidget_5, form.layoutWidget_6};
+    auto *extras = findChild<QPushButton *>(u"extras_button"_s);
+    const int column_gap = column->x() - right_edge(short_rows);
+    const int right_margin = width() - right_edge(right_side);
+    const int button_gap = form.close_button->x() - right_edge({form.save_button});
+    const int button_margin = width() - right_edge({form.close_button});
+
+    for (QWidget *row : short_rows + right_side)
+        grow_to_layout(row);
+    column->move(std::max(column->x(), right_edge(short_rows) + column_gap), column->y());
+    QList<QPushButton *> buttons{form.save_button, form.close_button};
+    if (extras)
+        buttons << extras;
+    for (QPushButton *button : buttons)
+        button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
+
+    const int buttons_from = extras ? right_edge({extras}) + button_gap : form.layoutWidget_6->x();
+    const int wanted = std::max(right_edge(right_side) + right_margin,
+                                buttons_from + form.save_button->width() + button_gap +
+                                    form.close_button->width() + button_margin);
+    resize(std::max(width(), wanted), height());
+    // Save and Close keep to the right edge.
+    form.close_button->move(width() - button_margin - form.close_button->width(),
+                            form.close_button->y());
+    form.save_button->move(form.close_button->x() - button_gap - form.save_button->width(),
+                           form.save_button->y());
+}
+
+void SettingsDialog::fit_format_description() {
+    QLabel *label = video_format_description;
+    int needed = label->height();
+    const kestrune::SettingTable *formats = kestrune::settings_table(u"preferred_video_format"_s);
+    for (const kestrune::SettingValue &format : formats->entries) {
+        const QString text = kestrune::video_format_description(format.display);
+        needed = std::max(needed,
+                          QFontMetrics(label->font())
+                              .boundingRect(QRect(0, 0, label->width(), 0), Qt::TextWordWrap, text)
+                              .height());
+    }
+    const int extra = needed - label->height();
+    if (extra <= 0)
+        return;
+    for (QWidget *widget : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (widget->y() > label->y())
+            widget->move(widget->x(), widget->y() + extra);
+    }
+    label->resize(label->width(), needed);
+    resize(width(), height() + extra);
+}
 
 void SettingsDialog::toggle_video_fields() {
     const bool audio_only = ui->check_audio_only->isChecked();
@@ -258,11 +332,13 @@ void SettingsDialog::show_extras(kestrune::LibraryStore *library,
     video_format_description->setObjectName(u"video_format_description"_s);
     video_format_description->setWordWrap(true);
     video_format_description->setGeometry(20, 156, 400, 30);
-    const auto describe = [this](const QString &format) {
-        video_format_description->setText(kestrune::video_format_description(format));
+    // Described by the item's English text, which the format table knows.
+    const auto describe = [this] {
+        video_format_description->setText(
+            kestrune::video_format_description(stored_text(ui->pref_vid_format_dropdown)));
     };
-    describe(ui->pref_vid_format_dropdown->currentText());
-    connect(ui->pref_vid_format_dropdown, &QComboBox::currentTextChanged, this, describe);
+    describe();
+    connect(ui->pref_vid_format_dropdown, &QComboBox::currentIndexChanged, this, describe);
     toggle_video_fields();
     video_format_description->show();
 
@@ -272,6 +348,8 @@ void SettingsDialog::show_extras(kestrune::LibraryStore *library,
                           "speed limit"));
     extras->setGeometry(20, 480, 100, 22);
     extras->show();
+    fit_texts();
+    fit_format_description();
     connect(extras, &QPushButton::clicked, this, [this, library, engine_release] {
         ExtrasDialog dialog(*library, engine_release, this);
         dialog.exec();

@@ -58,4 +58,12 @@ public:
     std::unique_ptr<Ui_Settings> ui;
     // Null until show_extras().
     QLabel *video_format_description = nullptr;
+
+private:
+    // The form keeps its English positions; a longer translation widens
+    // what needs the room and moves what lies beside it.
+    void fit_texts();
+    // Room under the video format for the longest description of a format,
+    // with what lies below moved down.
+    void fit_format_description();
 };

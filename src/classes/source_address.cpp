@@ -3,6 +3,7 @@
 #include "classes/constants.h"
 #include "classes/validators.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrlQuery>
@@ -172,11 +173,15 @@ SourceAddress classify_source(const QString &text) {
 QString understood_addresses_message() {
     const QString main = main_domain();
     const QString short_link = QStringView(SHORT_LINK_DOMAIN).toString();
-    return u"Kestrune understands YouTube addresses:\n"_s + u"- a video: "_s + main +
-           u"/watch?v=…, "_s + short_link + u"/…, "_s + main + u"/shorts/…, "_s + main +
-           u"/live/…, or its 11-character identifier\n"_s + u"- a playlist: "_s + main +
-           u"/playlist?list=…\n"_s + u"- a channel: "_s + main + u"/@name, "_s + main +
-           u"/channel/UC…, "_s + main + u"/c/name or "_s + main + u"/user/name"_s;
+    //: %1 is the site's domain, %2 its short-link domain; the address forms stay as they are.
+    return QCoreApplication::translate("SourceAddress",
+                                       "Kestrune understands YouTube addresses:\n"
+                                       "- a video: %1/watch?v=…, %2/…, %1/shorts/…, %1/live/…, or "
+                                       "its 11-character identifier\n"
+                                       "- a playlist: %1/playlist?list=…\n"
+                                       "- a channel: %1/@name, %1/channel/UC…, %1/c/name or "
+                                       "%1/user/name")
+        .arg(main, short_link);
 }
 
 } // namespace kestrune

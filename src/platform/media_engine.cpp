@@ -5,6 +5,7 @@
 #include "platform/program_locator.h"
 #include "platform/tool_inventory.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -51,9 +52,12 @@ QDir unfinished_folder_of(const StemParts &stem) {
 // A download that failed because another file already has its name.
 DownloadOutcome name_taken(const QString &target, const QString &kept_file) {
     DownloadOutcome taken{DownloadOutcome::Kind::Failed,
-                          u"A different file already has the name %1; it was left as it is. "
-                          "\"Keep both\" in the row's menu saves the download beside it under a "
-                          "numbered name."_s.arg(QFileInfo(target).fileName())};
+                          QCoreApplication::translate(
+                              "MediaEngine",
+                              "A different file already has the name %1; it was left as it is. "
+                              "\"Keep both\" in the row's menu saves the download beside it "
+                              "under a numbered name.")
+                              .arg(QFileInfo(target).fileName())};
     taken.name_taken = true;
     taken.retry_class = RetryClass::NameTaken;
     taken.taken_name = target;
@@ -130,8 +134,9 @@ DownloadOutcome give_final_names(const StemParts &stem, const QString &staging, 
             continue;
         if (result.failure != MoveFailure::NameTaken) {
             return {Kind::Failed,
-                    u"The finished file could not be renamed to %1: %2"_s.arg(
-                        QDir::toNativeSeparators(target_of(entries[moved])), result.error)};
+                    QCoreApplication::translate("MediaEngine",
+                                                "The finished file could not be renamed to %1: %2")
+                        .arg(QDir::toNativeSeparators(target_of(entries[moved])), result.error)};
         }
         // Taken between the look and the move.
         taken_at = moved;
@@ -199,7 +204,9 @@ KeptBoth keep_both(const QString &output_stem,
     const QDir unfinished_folder = unfinished_folder_of(stem);
     const QStringList kept = kept_entries(unfinished_folder, staging);
     if (kept.isEmpty())
-        return {{}, u"The finished download is no longer in the unfinished folder."_s};
+        return {{},
+                QCoreApplication::translate(
+                    "MediaEngine", "The finished download is no longer in the unfinished folder.")};
     const QDir directory = directory_of(stem);
     // Far more numbers than anyone keeps copies of one video; the bound only
     // ends the search in a folder that fills as fast as it is read.
@@ -229,11 +236,14 @@ KeptBoth keep_both(const QString &output_stem,
             move_without_replacing(targets[back], unfinished_folder.filePath(kept[back]));
         if (result.failure != MoveFailure::NameTaken) {
             return {{},
-                    u"The finished file could not be renamed to %1: %2"_s.arg(
-                        QDir::toNativeSeparators(targets[moved]), result.error)};
+                    QCoreApplication::translate("MediaEngine",
+                                                "The finished file could not be renamed to %1: %2")
+                        .arg(QDir::toNativeSeparators(targets[moved]), result.error)};
         }
     }
-    return {{}, u"Every numbered name of %1 is taken."_s.arg(stem.name)};
+    return {{},
+            QCoreApplication::translate("MediaEngine", "Every numbered name of %1 is taken.")
+                .arg(stem.name)};
 }
 
 QStringList download_arguments(const EngineRunOptions &options, const QString &url,
@@ -343,10 +353,10 @@ AudioBitrateStep audio_bitrate_step(const AudioStream &result, const QString &ta
 }
 
 QString copied_below_note(const AudioStream &source, int chosen_kbps) {
-    return u"The source's audio (%1, %2 kb/s) was copied as it is: re-encoding it at %3 kbps "
-           u"would add nothing."_s.arg(source.codec.toUpper())
-               .arg(source.kbps)
-               .arg(chosen_kbps);
+    return QCoreApplication::translate("MediaEngine",
+                                       "The source's audio (%1, %2 kb/s) was copied as it is: "
+                                       "re-encoding it at %3 kbps would add nothing.")
+        .arg(source.codec.toUpper(), QString::number(source.kbps), QString::number(chosen_kbps));
 }
 
 void remove_empty_unfinished_folder(const QString &download_directory) {
@@ -408,16 +418,22 @@ QString cookie_source_problem(const CookieSource &source) {
     case CookieSource::Kind::None:
         return {};
     case CookieSource::Kind::File:
-        return source.file.isEmpty() ? u"No cookies file was chosen."_s : QString();
+        return source.file.isEmpty()
+                   ? QCoreApplication::translate("MediaEngine", "No cookies file was chosen.")
+                   : QString();
     case CookieSource::Kind::Browser:
         break;
     }
     if (!cookie_browsers().contains(source.browser))
-        return u"yt-dlp cannot read the cookies of \"%1\"."_s.arg(source.browser);
+        return QCoreApplication::translate("MediaEngine",
+                                           "yt-dlp cannot read the cookies of \"%1\".")
+            .arg(source.browser);
     // The engine reads "BROWSER:PROFILE::CONTAINER"; a profile holding "::"
     // would name a container, and one with space around it loses it.
     if (source.profile.contains(u"::"_s) || source.profile != source.profile.trimmed())
-        return u"The browser profile \"%1\" cannot be passed to yt-dlp."_s.arg(source.profile);
+        return QCoreApplication::translate("MediaEngine",
+                                           "The browser profile \"%1\" cannot be passed to yt-dlp.")
+            .arg(source.profile);
     return {};
 }
 
@@ -483,8 +499,10 @@ DownloadOutcome MediaEngine::convert_container() {
         QFile::remove(partial);
         if (ended == YtDlpResult::Outcome::Stopped || stopped_)
             return {DownloadOutcome::Kind::Stopped, {}};
-        return {DownloadOutcome::Kind::Failed,
-                u"FFmpeg could not convert the video to "_s + container + u'.'};
+        return {
+            DownloadOutcome::Kind::Failed,
+            QCoreApplication::translate("MediaEngine", "FFmpeg could not convert the video to %1.")
+                .arg(container)};
     }
     if (const MoveResult moved = move_without_replacing(partial, target); !moved.moved()) {
         QFile::remove(partial);
@@ -492,7 +510,9 @@ DownloadOutcome MediaEngine::convert_container() {
         if (moved.failure == MoveFailure::NameTaken)
             return name_taken(target, source);
         return {DownloadOutcome::Kind::Failed,
-                u"The converted file could not be renamed: "_s + moved.error};
+                QCoreApplication::translate("MediaEngine",
+                                            "The converted file could not be renamed: %1")
+                    .arg(moved.error)};
     }
     QFile::remove(source);
     return {DownloadOutcome::Kind::Succeeded, {}};
@@ -577,13 +597,17 @@ DownloadOutcome MediaEngine::honour_audio_bitrate(WrittenFiles written) {
             if (ended == YtDlpResult::Outcome::Stopped || stopped_)
                 return {DownloadOutcome::Kind::Stopped, {}};
             return {DownloadOutcome::Kind::Failed,
-                    u"FFmpeg could not convert the audio to %1 kbps."_s.arg(chosen)};
+                    QCoreApplication::translate("MediaEngine",
+                                                "FFmpeg could not convert the audio to %1 kbps.")
+                        .arg(chosen)};
         }
         // The file replaced is the one this download has just named.
         if (const MoveResult moved = move_replacing(partial, file); !moved.moved()) {
             QFile::remove(partial);
             return {DownloadOutcome::Kind::Failed,
-                    u"The converted file could not be renamed: "_s + moved.error};
+                    QCoreApplication::translate("MediaEngine",
+                                                "The converted file could not be renamed: %1")
+                        .arg(moved.error)};
         }
         break;
     }
@@ -602,8 +626,10 @@ DownloadOutcome MediaEngine::download(const QString &url) {
     // the engine would write its file under a shorter name than the one the
     // completion test looks for, or fetch another address than the row's.
     if (options_.output_stem.contains(QChar(0))) {
-        return {DownloadOutcome::Kind::Failed,
-                u"The title holds a NUL character, which no file name can hold."_s};
+        return {
+            DownloadOutcome::Kind::Failed,
+            QCoreApplication::translate(
+                "MediaEngine", "The title holds a NUL character, which no file name can hold.")};
     }
     if (const QString problem = cookie_source_problem(options_.cookies); !problem.isEmpty())
         return {DownloadOutcome::Kind::Failed, problem};
@@ -618,14 +644,18 @@ DownloadOutcome MediaEngine::download(const QString &url) {
         if (argument.contains(QChar(0))) {
             return {
                 DownloadOutcome::Kind::Failed,
-                u"The link or a setting holds a NUL character, which yt-dlp cannot be given."_s};
+                QCoreApplication::translate(
+                    "MediaEngine",
+                    "The link or a setting holds a NUL character, which yt-dlp cannot be given.")};
         }
     }
 
     const StemParts stem = split_stem(options_.output_stem);
     if (!stem.directory.isEmpty() && !QDir().mkpath(stem.directory)) {
-        return {DownloadOutcome::Kind::Failed, u"The download folder %1 cannot be created."_s.arg(
-                                                   QDir::toNativeSeparators(stem.directory))};
+        return {
+            DownloadOutcome::Kind::Failed,
+            QCoreApplication::translate("MediaEngine", "The download folder %1 cannot be created.")
+                .arg(QDir::toNativeSeparators(stem.directory))};
     }
     const QString staging = staging_name(stem.name);
     // A finished download kept back because its name was taken: named now,

@@ -64,7 +64,7 @@ SingleInstance::Role SingleInstance::claim(const QString &address, std::chrono::
         // Nothing of the profile can be written anyway; the program runs
         // and says so where it writes.
         problem_ =
-            u"The folder %1 cannot be made."_s.arg(QDir::toNativeSeparators(profile_directory_));
+            tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(profile_directory_));
         return Role::First;
     }
     const QDeadlineTimer deadline(wait);
@@ -86,8 +86,8 @@ SingleInstance::Role SingleInstance::claim(const QString &address, std::chrono::
         // The holder may be starting and not listen yet, or be ending.
         QThread::msleep(100);
     }
-    problem_ = u"Another Kestrune runs with these settings but does not answer. Close it, or "
-               "end it in the system's task list, and start Kestrune again."_s;
+    problem_ = tr("Another Kestrune runs with these settings but does not answer. Close it, or "
+                  "end it in the system's task list, and start Kestrune again.");
     return Role::Failed;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/file_moves.h"
 #include "platform/http_client.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,8 @@ QString rename_file(const QString &from, const QString &to) {
 
 QString archive_failure(archive *reader) {
     const char *text = archive_error_string(reader);
-    return text ? QString::fromLocal8Bit(text) : u"unreadable archive"_s;
+    return text ? QString::fromLocal8Bit(text)
+                : QCoreApplication::translate("kestrune::ToolInstaller", "unreadable archive");
 }
 
 QString human_size(qint64 bytes) {
@@ -161,12 +163,18 @@ QString write_failure_text(const QString &file, int error, const QString &system
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return u"The disk is full: "_s + name + u" could not be written."_s;
+        return QCoreApplication::translate("kestrune::ToolInstaller",
+                                           "The disk is full: %1 could not be written.")
+            .arg(name);
     case EFBIG:
         // The file system's largest file, or a limit set for the user.
-        return u"The disk takes no file as large as "_s + name + u": it could not be written."_s;
+        return QCoreApplication::translate(
+                   "kestrune::ToolInstaller",
+                   "The disk takes no file as large as %1: it could not be written.")
+            .arg(name);
     default:
-        return u"Cannot write "_s + name + u": "_s + system_text + u"."_s;
+        return QCoreApplication::translate("kestrune::ToolInstaller", "Cannot write %1: %2.")
+            .arg(name, system_text);
     }
 }
 
@@ -194,20 +202,24 @@ QString extract_program(const QString &archive_name, const QString &program, con
         if (archive_entry_filetype(entry) != AE_IFREG || QFileInfo(name).fileName() != program)
             continue;
 
-        const QString too_large = program + u" would unpack to more than "_s +
-                                  human_size(max_bytes) + u", more than any release of it"_s;
+        const QString too_large =
+            QCoreApplication::translate("kestrune::ToolInstaller",
+                                        "%1 would unpack to more than %2, more than any release "
+                                        "of it")
+                .arg(program, human_size(max_bytes));
         // The size the archive states may be a lie: what is written counts.
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > max_bytes)
             return too_large;
         QFile file(output);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return u"cannot write "_s + output + u": "_s + file.errorString();
+            return QCoreApplication::translate("kestrune::ToolInstaller", "cannot write %1: %2")
+                .arg(output, file.errorString());
         char buffer[1 << 16];
         la_ssize_t read = 0;
         qint64 written = 0;
         while ((read = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0) {
             if (cancelled)
-                return u"cancelled"_s;
+                return QCoreApplication::translate("kestrune::ToolInstaller", "cancelled");
             written += read;
             if (written > max_bytes)
                 return too_large;
@@ -223,7 +235,8 @@ QString extract_program(const QString &archive_name, const QString &program, con
     }
     if (status != ARCHIVE_EOF)
         return archive_failure(reader.get());
-    return u"the archive holds no "_s + program;
+    return QCoreApplication::translate("kestrune::ToolInstaller", "the archive holds no %1")
+        .arg(program);
 }
 
 ToolInstaller::ToolInstaller(QString directory, QObject *parent)
@@ -270,13 +283,13 @@ void ToolInstaller::install(ManagedTool tool) {
     release_.clear();
     expected_.clear();
     if (files_.asset.isEmpty()) {
-        fail(tool_display_name(tool) + u" publishes no build for this system ("_s +
-             QSysInfo::prettyProductName() + u", "_s + QSysInfo::currentCpuArchitecture() +
-             u")."_s);
+        fail(tr("%1 publishes no build for this system (%2, %3).")
+                 .arg(tool_display_name(tool), QSysInfo::prettyProductName(),
+                      QSysInfo::currentCpuArchitecture()));
         return;
     }
     if (!QDir().mkpath(directory_)) {
-        fail(u"Cannot create the folder "_s + QDir::toNativeSeparators(directory_) + u"."_s);
+        fail(tr("Cannot create the folder %1.").arg(QDir::toNativeSeparators(directory_)));
         return;
     }
     download_ = temporary_file(u".download"_s);
@@ -285,7 +298,7 @@ void ToolInstaller::install(ManagedTool tool) {
 
     release_url_.clear();
     cut_reason_.clear();
-    Q_EMIT stageChanged(u"Looking for the newest release of "_s + tool_display_name(tool) + u"…"_s);
+    Q_EMIT stageChanged(tr("Looking for the newest release of %1…").arg(tool_display_name(tool)));
     const QUrl latest = latest_release_url(tool, files_.checksums);
     QNetworkReply *reply = get(latest);
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &to) {
@@ -306,8 +319,9 @@ void ToolInstaller::install(ManagedTool tool) {
     // Kept in memory until it ends, so it is cut while it arrives.
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (received > CHECKSUMS_LIMIT || total > CHECKSUMS_LIMIT) {
-            cut_reply(u"The release's checksum file "_s + files_.checksums + u" is larger than "_s +
-                      human_size(CHECKSUMS_LIMIT) + u", which no checksum file is."_s);
+            cut_reply(tr("The release's checksum file %1 is larger than %2, which no checksum "
+                         "file is.")
+                          .arg(files_.checksums, human_size(CHECKSUMS_LIMIT)));
         }
     });
     connect(reply, &QNetworkReply::finished, this, &ToolInstaller::checksums_arrived);
@@ -322,25 +336,24 @@ void ToolInstaller::cut_reply(const QString &reason) {
 
 QString ToolInstaller::reply_failure(QNetworkReply *reply, const QString &file) const {
     if (cancelled_)
-        return u"Cancelled."_s;
+        return tr("Cancelled.");
     if (!cut_reason_.isEmpty())
         return cut_reason_;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400) {
-        return u"The release server answered \""_s + QString::number(status.toInt()) + u" "_s +
-               reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString() +
-               u"\" for "_s + file + u"."_s;
+        return tr("The release server answered \"%1 %2\" for %3.")
+            .arg(QString::number(status.toInt()),
+                 reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), file);
     }
     switch (reply->error()) {
     case QNetworkReply::NoError:
         return {};
     case QNetworkReply::OperationCanceledError:
         // What the transfer time-out looks like from here.
-        return u"The release server sent nothing for "_s +
-               QString::number(stall_limit_.count() / 1000.0) + u" s while sending "_s + file +
-               u"; try again later."_s;
+        return tr("The release server sent nothing for %1 s while sending %2; try again later.")
+            .arg(QString::number(stall_limit_.count() / 1000.0), file);
     default:
-        return u"The download of "_s + file + u" failed: "_s + reply->errorString() + u"."_s;
+        return tr("The download of %1 failed: %2.").arg(file, reply->errorString());
     }
 }
 
@@ -354,8 +367,8 @@ void ToolInstaller::checksums_arrived() {
     }
     expected_ = expected_sha256(reply->read(CHECKSUMS_LIMIT), files_.asset);
     if (expected_.isEmpty()) {
-        fail(u"The release's checksum file "_s + files_.checksums + u" gives no SHA-256 for "_s +
-             files_.asset + u"."_s);
+        fail(tr("The release's checksum file %1 gives no SHA-256 for %2.")
+                 .arg(files_.checksums, files_.asset));
         return;
     }
 
@@ -366,8 +379,8 @@ void ToolInstaller::checksums_arrived() {
     asset.setPath(path + files_.asset);
 
     hash_ = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
-    Q_EMIT stageChanged(u"Downloading "_s + files_.asset +
-                        (release_.isEmpty() ? QString() : u" "_s + release_) + u"…"_s);
+    Q_EMIT stageChanged(release_.isEmpty() ? tr("Downloading %1…").arg(files_.asset)
+                                           : tr("Downloading %1 %2…").arg(files_.asset, release_));
     Q_EMIT progressChanged(0, -1);
     QNetworkReply *next = get(asset);
     // What the reply holds before it is written out stays small.
@@ -384,8 +397,9 @@ void ToolInstaller::checksums_arrived() {
 }
 
 QString ToolInstaller::asset_too_large() const {
-    return u"The release server sent more than "_s + human_size(asset_limit_) + u" for "_s +
-           files_.asset + u", more than any release of it; Kestrune stopped the download."_s;
+    return tr("The release server sent more than %1 for %2, more than any release of it; "
+              "Kestrune stopped the download.")
+        .arg(human_size(asset_limit_), files_.asset);
 }
 
 void ToolInstaller::asset_data_arrived() {
@@ -434,13 +448,14 @@ void ToolInstaller::asset_arrived() {
     }
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (announced > 0 && download_->size() != announced) {
-        fail(u"The download of "_s + files_.asset + u" broke off after "_s +
-             human_size(download_->size()) + u" of "_s + human_size(announced) + u"."_s);
+        fail(tr("The download of %1 broke off after %2 of %3.")
+                 .arg(files_.asset, human_size(download_->size()), human_size(announced)));
         return;
     }
     if (hash_->result().toHex() != expected_) {
-        fail(u"The downloaded "_s + files_.asset +
-             u" does not match the release's SHA-256 checksum, so it was thrown away."_s);
+        fail(tr("The downloaded %1 does not match the release's SHA-256 checksum, so it was "
+                "thrown away.")
+                 .arg(files_.asset));
         return;
     }
     errno = 0;
@@ -458,7 +473,7 @@ void ToolInstaller::asset_arrived() {
     if (!program_)
         return;
     program_->close();
-    Q_EMIT stageChanged(u"Unpacking "_s + files_.asset + u"…"_s);
+    Q_EMIT stageChanged(tr("Unpacking %1…").arg(files_.asset));
     stop_unpacking_ = std::make_shared<std::atomic_bool>(false);
     unpack_failure_ = std::make_shared<QString>();
     // A hundred megabytes to inflate: not on the thread that paints the window.
@@ -477,13 +492,14 @@ void ToolInstaller::unpacked() {
     delete unpacker_;
     unpacker_ = nullptr;
     if (cancelled_) {
-        fail(u"Cancelled."_s);
+        fail(tr("Cancelled."));
         return;
     }
     if (!unpack_failure_->isEmpty()) {
         const QString why = *unpack_failure_;
-        fail(u"Cannot unpack "_s + files_.asset + u": "_s + why +
-             (why.endsWith(u'.') ? QString() : u"."_s));
+        // The reason may be libarchive's own sentence, which ends with a full stop.
+        fail(why.endsWith(u'.') ? tr("Cannot unpack %1: %2").arg(files_.asset, why)
+                                : tr("Cannot unpack %1: %2.").arg(files_.asset, why));
         return;
     }
     put_in_place(program_->fileName());
@@ -495,8 +511,8 @@ void ToolInstaller::put_in_place(const QString &file) {
                                     QFile::ExeOther);
     const QString target = target_path();
     if (const QString failure = replace_program(file, target, replacement_); !failure.isEmpty()) {
-        fail(u"Cannot put the new "_s + tool_display_name(tool_) + u" in place of "_s +
-             QDir::toNativeSeparators(target) + u": "_s + failure + u"."_s);
+        fail(tr("Cannot put the new %1 in place of %2: %3.")
+                 .arg(tool_display_name(tool_), QDir::toNativeSeparators(target), failure));
         return;
     }
     const QString release = release_;
@@ -520,16 +536,17 @@ std::unique_ptr<QTemporaryFile> ToolInstaller::temporary_file(const QString &end
         QDir(directory_).filePath(u"."_s + installed_tool_name(tool_) + u"-XXXXXX"_s + ending));
     if (file->open())
         return file;
-    fail(u"Cannot write in the folder "_s + QDir::toNativeSeparators(directory_) + u": "_s +
-         file->errorString() + u"."_s);
+    fail(tr("Cannot write in the folder %1: %2.")
+             .arg(QDir::toNativeSeparators(directory_), file->errorString()));
     return nullptr;
 }
 
 void ToolInstaller::fail(const QString &reason) {
     const bool kept = QFileInfo(target_path()).isFile();
     finish();
-    Q_EMIT failed(
-        tool_, reason + (kept ? u" The copy already installed was left as it was."_s : QString()));
+    //: %1 is the sentence that says why the installation failed.
+    const QString kept_too = tr("%1 The copy already installed was left as it was.");
+    Q_EMIT failed(tool_, kept ? kept_too.arg(reason) : reason);
 }
 
 void ToolInstaller::finish() {

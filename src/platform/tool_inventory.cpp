@@ -2,6 +2,7 @@
 
 #include "platform/ytdlp_runner.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -144,13 +145,16 @@ QString runtime_problem(const QString &name, const QString &version, const ToolS
     const QString shown = display_name(name) + (version.isEmpty() ? QString() : u' ' + version);
     const std::optional<RuntimeMinimums> minimums = runtime_minimums(yt_dlp);
     if (!minimums) {
-        return shown + u": not used by this yt-dlp (needs yt-dlp "_s +
-               js_runtimes_option_since().toString(u"yyyy.MM.dd"_s) + u" or newer)"_s;
+        return QCoreApplication::translate("ToolInventory",
+                                           "%1: not used by this yt-dlp (needs yt-dlp %2 or newer)")
+            .arg(shown, js_runtimes_option_since().toString(u"yyyy.MM.dd"_s));
     }
     if (version.isEmpty())
-        return shown + u": did not say which version it is"_s;
+        return QCoreApplication::translate("ToolInventory", "%1: did not say which version it is")
+            .arg(shown);
     const QString too_old =
-        shown + u": too old for this yt-dlp (needs "_s + runtime_minimum(name, yt_dlp) + u')';
+        QCoreApplication::translate("ToolInventory", "%1: too old for this yt-dlp (needs %2)")
+            .arg(shown, runtime_minimum(name, yt_dlp));
     if (name == u"qjs") {
         // QuickJS names its releases by date; QuickJS-ng counts versions.
         static const QRegularExpression date(u"^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
@@ -163,7 +167,8 @@ QString runtime_problem(const QString &name, const QString &version, const ToolS
     }
     const QList<int> numbers = version_numbers(version);
     if (numbers.isEmpty())
-        return shown + u": a version that cannot be read"_s;
+        return QCoreApplication::translate("ToolInventory", "%1: a version that cannot be read")
+            .arg(shown);
     if ((name == u"deno" && !at_least(numbers, minimums->deno)) ||
         (name == u"node" && !at_least(numbers, minimums->node)) ||
         (name == u"bun" && !at_least(numbers, minimums->bun)))
@@ -178,11 +183,12 @@ void judge_ytdlp(ToolStatus &status, const QDate &today,
     status.newer_release.clear();
     status.problem.clear();
     if (status.origin == ToolStatus::Origin::Missing) {
-        status.problem = u"yt-dlp was not found."_s;
+        status.problem = QCoreApplication::translate("ToolInventory", "yt-dlp was not found.");
         return;
     }
     if (status.version.isEmpty()) {
-        status.problem = u"yt-dlp at "_s + status.path + u" does not run."_s;
+        status.problem = QCoreApplication::translate("ToolInventory", "yt-dlp at %1 does not run.")
+                             .arg(status.path);
         return;
     }
     status.usable = true;
@@ -192,9 +198,11 @@ void judge_ytdlp(ToolStatus &status, const QDate &today,
         if (latest && *latest > *status.release_date) {
             status.stale = true;
             status.newer_release = releases->latest;
-            status.problem = u"yt-dlp "_s + status.version +
-                             u" is out of date: a newer yt-dlp ("_s + releases->latest +
-                             u") is available."_s;
+            status.problem =
+                QCoreApplication::translate("ToolInventory",
+                                            "yt-dlp %1 is out of date: a newer yt-dlp (%2) is "
+                                            "available.")
+                    .arg(status.version, releases->latest);
             return;
         }
         // The newest release, or newer: however old, nothing is newer.
@@ -204,9 +212,11 @@ void judge_ytdlp(ToolStatus &status, const QDate &today,
     }
     if (status.release_date && status.release_date->daysTo(today) > STALE_AFTER_DAYS) {
         status.stale = true;
-        status.problem = u"yt-dlp "_s + status.version + u" is "_s +
-                         QString::number(status.release_date->daysTo(today)) +
-                         u" days old; the site has most likely changed since."_s;
+        status.problem =
+            QCoreApplication::translate(
+                "ToolInventory",
+                "yt-dlp %1 is %2 days old; the site has most likely changed since.")
+                .arg(status.version, QString::number(status.release_date->daysTo(today)));
     }
 }
 
@@ -235,56 +245,71 @@ namespace {
 QString refused_runtime(const ToolStatus &yt_dlp, const ToolStatus &runtime) {
     const QString needed = runtime_minimum(runtime.name, yt_dlp);
     if (runtime.version.isEmpty() || needed.isEmpty())
-        return u"The JavaScript runtime cannot be used ("_s + runtime.problem + u')';
-    return u"The JavaScript runtime "_s + display_name(runtime.name) + u' ' + runtime.version +
-           u" is too old for this yt-dlp (needs "_s + needed + u')';
+        return QCoreApplication::translate("ToolInventory",
+                                           "The JavaScript runtime cannot be used (%1)")
+            .arg(runtime.problem);
+    return QCoreApplication::translate("ToolInventory",
+                                       "The JavaScript runtime %1 %2 is too old for this yt-dlp "
+                                       "(needs %3)")
+        .arg(display_name(runtime.name), runtime.version, needed);
 }
 
 // What the user reads about a runtime that is missing or refused.
 QString runtime_notice(const ToolStatus &yt_dlp, const ToolStatus &runtime) {
     if (runtime.origin == ToolStatus::Origin::Missing) {
         const QString node = runtime_minimum(u"node"_s, yt_dlp);
-        return u"No usable JavaScript runtime was found, which yt-dlp needs for YouTube (Deno, "
-               "or Node.js "_s +
-               (node.isEmpty() ? runtime_minimum(u"node"_s, ToolStatus{}) : node) +
-               u" or newer)."_s;
+        return QCoreApplication::translate("ToolInventory",
+                                           "No usable JavaScript runtime was found, which yt-dlp "
+                                           "needs for YouTube (Deno, or Node.js %1 or newer).")
+            .arg(node.isEmpty() ? runtime_minimum(u"node"_s, ToolStatus{}) : node);
     }
-    return refused_runtime(yt_dlp, runtime) + u", so YouTube will most likely not work."_s;
+    return QCoreApplication::translate("ToolInventory", "%1, so YouTube will most likely not work.")
+        .arg(refused_runtime(yt_dlp, runtime));
 }
 
 } // namespace
 
 std::optional<ToolNotice> tool_notice(const ToolStatus &yt_dlp, const ToolStatus &runtime) {
     if (!yt_dlp.usable) {
-        const QString text = yt_dlp.origin == ToolStatus::Origin::Missing
-                                 ? u"yt-dlp was not found, so no video can be listed or "
-                                   "downloaded."_s
-                                 : u"yt-dlp at "_s + yt_dlp.path +
-                                       u" does not run, so no video can be listed or "
-                                       "downloaded."_s;
-        return ToolNotice{text, u"Install…"_s};
+        const QString text =
+            yt_dlp.origin == ToolStatus::Origin::Missing
+                ? QCoreApplication::translate(
+                      "ToolInventory",
+                      "yt-dlp was not found, so no video can be listed or downloaded.")
+                : QCoreApplication::translate(
+                      "ToolInventory",
+                      "yt-dlp at %1 does not run, so no video can be listed or downloaded.")
+                      .arg(yt_dlp.path);
+        return ToolNotice{text, QCoreApplication::translate("ToolInventory", "Install…")};
     }
     const bool runtime_missing = runtime.origin == ToolStatus::Origin::Missing;
     if (yt_dlp.stale && runtime_missing) {
-        return ToolNotice{u"yt-dlp "_s + yt_dlp.version +
-                              u" is out of date and no JavaScript runtime was found, so "
-                              "YouTube will most likely not work."_s,
-                          u"Update…"_s};
+        return ToolNotice{QCoreApplication::translate(
+                              "ToolInventory",
+                              "yt-dlp %1 is out of date and no JavaScript runtime was found, so "
+                              "YouTube will most likely not work.")
+                              .arg(yt_dlp.version),
+                          QCoreApplication::translate("ToolInventory", "Update…")};
     }
     if (yt_dlp.stale) {
-        QString text = u"yt-dlp "_s + yt_dlp.version;
-        if (yt_dlp.newer_release.isEmpty())
-            text += u" is more than 90 days old, so YouTube has most likely changed since."_s;
-        else
-            text += u" is out of date: a newer yt-dlp ("_s + yt_dlp.newer_release +
-                    u") is available."_s;
+        QString text =
+            yt_dlp.newer_release.isEmpty()
+                ? QCoreApplication::translate("ToolInventory",
+                                              "yt-dlp %1 is more than 90 days old, so YouTube has "
+                                              "most likely changed since.")
+                      .arg(yt_dlp.version)
+                : QCoreApplication::translate(
+                      "ToolInventory",
+                      "yt-dlp %1 is out of date: a newer yt-dlp (%2) is available.")
+                      .arg(yt_dlp.version, yt_dlp.newer_release);
         // An engine that takes no runtime has no use for one yet.
         if (!runtime.usable && takes_js_runtimes_option(yt_dlp))
             text += u' ' + runtime_notice(yt_dlp, runtime);
-        return ToolNotice{text, u"Update…"_s};
+        return ToolNotice{text, QCoreApplication::translate("ToolInventory", "Update…")};
     }
     if (!runtime.usable && (takes_js_runtimes_option(yt_dlp) || runtime_missing))
-        return ToolNotice{runtime_notice(yt_dlp, runtime), u"Install…"_s};
+        return ToolNotice{runtime_notice(yt_dlp, runtime),
+                          QCoreApplication::translate("ToolInventory", "Install…")};
     return std::nullopt;
 }
 
@@ -295,18 +320,22 @@ QString likely_failure_cause(const ToolStatus &yt_dlp, const ToolStatus &runtime
     // A cause the engine named (a private video, a missing folder, a 404)
     // is the cause, whatever the age of the engine.
     if (yt_dlp.stale && cause == FailureCause::Other) {
-        return u"yt-dlp "_s + yt_dlp.version +
-               u" is out of date, which is the likely cause; update it in the Tools dialog."_s;
+        return QCoreApplication::translate("ToolInventory",
+                                           "yt-dlp %1 is out of date, which is the likely cause; "
+                                           "update it in the Tools dialog.")
+            .arg(yt_dlp.version);
     }
     if (runtime.usable || !takes_js_runtimes_option(yt_dlp) ||
         (cause != FailureCause::Other && cause != FailureCause::EngineOutdated))
         return {};
     if (runtime.origin == ToolStatus::Origin::Missing) {
-        return u"No JavaScript runtime was found, which is the likely cause; install one in the "
-               "Tools dialog."_s;
+        return QCoreApplication::translate("ToolInventory",
+                                           "No JavaScript runtime was found, which is the likely "
+                                           "cause; install one in the Tools dialog.");
     }
-    return refused_runtime(yt_dlp, runtime) +
-           u", which is the likely cause; install Deno in the Tools dialog."_s;
+    return QCoreApplication::translate(
+               "ToolInventory", "%1, which is the likely cause; install Deno in the Tools dialog.")
+        .arg(refused_runtime(yt_dlp, runtime));
 }
 
 QStringList ffmpeg_arguments(const QString &yt_dlp_path, const FoundTool &ffmpeg) {
@@ -396,18 +425,21 @@ ToolStatus ToolInventory::js_runtime(const ToolStatus &yt_dlp) {
     ToolStatus missing;
     missing.name = u"deno"_s;
     const QString node = runtime_minimum(u"node"_s, yt_dlp);
-    missing.problem = u"No JavaScript runtime was found; yt-dlp needs one (Deno, or Node.js "_s +
-                      (node.isEmpty() ? runtime_minimum(u"node"_s, ToolStatus{}) : node) +
-                      u" or newer) to read YouTube's pages."_s;
+    missing.problem = QCoreApplication::translate("ToolInventory",
+                                                  "No JavaScript runtime was found; yt-dlp needs "
+                                                  "one (Deno, or Node.js %1 or newer) to read "
+                                                  "YouTube's pages.")
+                          .arg(node.isEmpty() ? runtime_minimum(u"node"_s, ToolStatus{}) : node);
     return missing;
 }
 
 ToolStatus ToolInventory::ffmpeg() {
     ToolStatus status = status_of(u"ffmpeg"_s);
     if (status.origin == ToolStatus::Origin::Missing)
-        status.problem = u"FFmpeg was not found."_s;
+        status.problem = QCoreApplication::translate("ToolInventory", "FFmpeg was not found.");
     else if (status.version.isEmpty())
-        status.problem = u"FFmpeg at "_s + status.path + u" does not run."_s;
+        status.problem = QCoreApplication::translate("ToolInventory", "FFmpeg at %1 does not run.")
+                             .arg(status.path);
     status.usable = status.problem.isEmpty();
     return status;
 }

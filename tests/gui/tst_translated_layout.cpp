@@ -5,15 +5,18 @@
 
 #include "classes/cookies_dialog.h"
 #include "classes/dialogs.h"
+#include "classes/library_store.h"
 #include "classes/mainwindow.h"
 #include "classes/settings.h"
 #include "classes/tools_dialog.h"
 #include "classes/translations.h"
 #include "platform/engine_run_options.h"
 #include "support/temporary_home.h"
+#include "ui_settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -115,15 +118,21 @@ private Q_SLOTS:
     }
 
     void dialogs() {
+        kestrune::LibraryStore library(home.filePath(u"library.sqlite"_s));
         SettingsDialog settings;
+        settings.show_extras(&library, std::nullopt);
         settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&settings));
         const QStringList cut = cut_texts(&settings);
-        QEXPECT_FAIL("",
-                     "The Settings form places its widgets at fixed positions, so its "
-                     "audio-only texts do not grow with a longer translation",
-                     Continue);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u" | "_s)));
+        // The line under the video format wraps: every format's fits its height.
+        QComboBox *formats = settings.ui->pref_vid_format_dropdown;
+        QLabel *description = settings.video_format_description;
+        for (int i = 0; i < formats->count(); ++i) {
+            formats->setCurrentIndex(i);
+            QVERIFY2(description->heightForWidth(description->width()) <= description->height(),
+                     qPrintable(description->text()));
+        }
 
         CookiesDialog cookies(kestrune::CookieSource{});
         cookies.show();
