@@ -338,7 +338,10 @@ private Q_SLOTS:
         const auto window = window_listing(numbered_videos(5));
         window->dl_vids();
         QTRY_COMPARE_WITH_TIMEOUT(flagged(flags.path(), u"started"_s).size(), 3, 30'000);
-        QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 1), u"50.0 %"_s, 30'000);
+        // Each of the three has said how far it is (on a busy machine one
+        // may say it later than the others).
+        for (int row = 0; row < 3; ++row)
+            QTRY_COMPARE_WITH_TIMEOUT(progress(*window, row), u"50.0 %"_s, 30'000);
 
         // The same videos at other places, among others that are on disk or
         // new, and a list shorter than the rows of the old downloads.
