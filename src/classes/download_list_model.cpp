@@ -22,7 +22,7 @@ DownloadListModel::DownloadListModel(const kestrune::DownloadManager &downloads,
 }
 
 int DownloadListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(rows_);
 }
 
 int DownloadListModel::columnCount(const QModelIndex &parent) const {
@@ -30,7 +30,7 @@ int DownloadListModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant DownloadListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size())
+    if (!index.isValid() || index.row() >= rows_ || index.row() >= downloads_.order().size())
         return {};
     const kestrune::DownloadJob *job = downloads_.job(downloads_.order().at(index.row()));
     if (!job)
@@ -80,12 +80,15 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
 
 void DownloadListModel::on_order_changed() {
     beginResetModel();
-    rows_.clear();
-    const QList<kestrune::DownloadKey> &order = downloads_.order();
-    rows_.reserve(order.size());
-    for (int row = 0; row < order.size(); ++row)
-        rows_.insert(order.at(row), row);
+    rows_ = downloads_.order().size();
     endResetModel();
+}
+
+int DownloadListModel::row_of(const kestrune::DownloadKey &key) const {
+    // The queue knows each download's place in its order; a place beyond
+    // the rows the view was told of is not shown yet.
+    const kestrune::DownloadJob *job = downloads_.job(key);
+    return job && job->position < rows_ ? int(job->position) : -1;
 }
 
 void DownloadListModel::on_job_changed(const kestrune::DownloadKey &key) {

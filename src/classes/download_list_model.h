@@ -29,12 +29,13 @@ public:
 
     // The download a row shows.
     kestrune::DownloadKey key(int row) const { return downloads_.order().value(row); }
-    int row_of(const kestrune::DownloadKey &key) const { return rows_.value(key, -1); }
+    int row_of(const kestrune::DownloadKey &key) const;
 
 private:
     void on_order_changed();
     void on_job_changed(const kestrune::DownloadKey &key);
 
     const kestrune::DownloadManager &downloads_;
-    QHash<kestrune::DownloadKey, int> rows_;
+    // How many rows the view was last told of.
+    qsizetype rows_ = 0;
 };

@@ -72,6 +72,8 @@ public:
 
     const DownloadJob *job(const DownloadKey &key) const { return queue_.job(key); }
     const QList<DownloadKey> &order() const { return queue_.order(); }
+    // Every download with its key, in no order (see DownloadJob::position).
+    template <typename Each> void for_each_job(Each each) const { queue_.for_each_job(each); }
     QueueSummary summary() const { return queue_.summary(); }
     std::optional<double> overall_percent() const { return queue_.overall_percent(); }
     // Nothing queued, nothing running and every worker thread gone.

@@ -105,7 +105,8 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     if (known) {
         count(job, -1);
         // A retried download goes to the end of the line.
-        order_.removeOne(key);
+        order_.remove(job.position);
+        renumber(job.position);
     }
     job.key = key;
     job.title = title;
@@ -122,6 +123,7 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     job.ticket = next_ticket_++;
     job.batch = batch_;
     count(job, +1);
+    job.position = order_.size();
     order_.append(key);
     waiting_.push_back({key, job.ticket});
     return true;
@@ -155,6 +157,7 @@ bool DownloadQueue::restore(const DownloadKey &key, const QString &title,
     job.state = DownloadState::Paused;
     job.batch = batch_;
     count(job, +1);
+    job.position = order_.size();
     order_.append(key);
     return true;
 }
@@ -320,6 +323,11 @@ int DownloadQueue::resume(const QList<DownloadKey> &keys) {
     return resumed;
 }
 
+void DownloadQueue::renumber(qsizetype from) {
+    for (qsizetype i = from; i < order_.size(); ++i)
+        find_job(order_.at(i))->position = i;
+}
+
 void DownloadQueue::rebuild_waiting() {
     waiting_.clear();
     for (const bool first : {true, false}) {
@@ -340,6 +348,7 @@ void DownloadQueue::move_to_top(const QList<DownloadKey> &keys) {
     for (const DownloadKey &key : std::as_const(order_))
         (chosen.contains(key) ? moved : rest).append(key);
     order_ = moved + rest;
+    renumber(0);
     rebuild_waiting();
 }
 
@@ -350,6 +359,7 @@ void DownloadQueue::move_to_bottom(const QList<DownloadKey> &keys) {
     for (const DownloadKey &key : std::as_const(order_))
         (chosen.contains(key) ? moved : rest).append(key);
     order_ = rest + moved;
+    renumber(0);
     rebuild_waiting();
 }
 
@@ -368,6 +378,7 @@ QList<DownloadKey> DownloadQueue::remove(const QList<DownloadKey> &keys) {
         return removed;
     const QSet<DownloadKey> gone(removed.cbegin(), removed.cend());
     order_.removeIf([&gone](const DownloadKey &key) { return gone.contains(key); });
+    renumber(0);
     // Places of forgotten downloads are skipped when they come up.
     return removed;
 }

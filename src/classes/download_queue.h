@@ -72,6 +72,8 @@ struct DownloadJob {
     // Failed only because a file the program did not write has the finished
     // file's name: the download waits, done, for "Keep both".
     bool name_taken = false;
+    // Its place in order().
+    qsizetype position = -1;
     // Which place in the waiting line is this job's; an older place left
     // behind by a cancel, a pause or a move is skipped.
     quint64 ticket = 0;
@@ -175,6 +177,12 @@ public:
     QList<DownloadKey> remove(const QList<DownloadKey> &keys);
 
     const DownloadJob *job(const DownloadKey &key) const;
+    // Calls `each` with every download the queue holds, in no order (each
+    // knows its position): cheaper than looking each one up by key.
+    template <typename Each> void for_each_job(Each each) const {
+        for (const auto &[key, job] : jobs_)
+            each(key, job);
+    }
     // Every download the queue holds, in its order.
     const QList<DownloadKey> &order() const { return order_; }
     // Every download the queue holds, counted by state.
@@ -200,6 +208,8 @@ private:
     void set_state(DownloadJob &job, DownloadState state);
     // The waiting line again from the order: after a move or a resume.
     void rebuild_waiting();
+    // Each job's position again, from this place in the order on.
+    void renumber(qsizetype from);
 
     int max_running_;
     DownloadJob *find_job(const DownloadKey &key);

@@ -638,13 +638,11 @@ void LibraryStore::post_commit() {
     if (manager_) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         if (order_dirty_) {
-            const QList<DownloadKey> &order = manager_->order();
             batch->whole_order = true;
-            batch->rows.reserve(order.size());
-            for (qsizetype i = 0; i < order.size(); ++i) {
-                if (const DownloadJob *job = manager_->job(order.at(i)))
-                    batch->rows.append(row_of(*job, i));
-            }
+            batch->rows.reserve(manager_->order().size());
+            manager_->for_each_job([&batch](const DownloadKey &, const DownloadJob &job) {
+                batch->rows.append(row_of(job, job.position));
+            });
         }
         for (const DownloadKey &key : std::as_const(dirty_)) {
             const DownloadJob *job = manager_->job(key);

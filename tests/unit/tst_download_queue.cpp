@@ -30,6 +30,16 @@ void enqueue(DownloadQueue &queue, std::initializer_list<int> ns) {
         queue.enqueue(key(n), u"Video %1"_s.arg(n), settings);
 }
 
+// Every download knows its place in the order (the Downloads list finds
+// its rows by it).
+bool positions_follow_the_order(const DownloadQueue &queue) {
+    for (qsizetype i = 0; i < queue.order().size(); ++i) {
+        if (queue.job(queue.order().at(i))->position != i)
+            return false;
+    }
+    return true;
+}
+
 QueueSummary counts(int running, int queued, int done, int failed, int cancelled = 0) {
     return {running, queued, done, failed, cancelled};
 }
@@ -86,6 +96,7 @@ private Q_SLOTS:
         // The retried one goes to the end of the line, not to the place it
         // was cancelled from.
         QVERIFY(queue.retry(key(2)));
+        QVERIFY(positions_follow_the_order(queue));
         QVERIFY(!queue.retry(key(3)));
         QCOMPARE(queue.summary(), counts(1, 2, 0, 0, 0));
         queue.finish(key(1), DownloadState::Cancelled);
@@ -184,6 +195,7 @@ private Q_SLOTS:
 
         queue.move_to_top({key(4)});
         QCOMPARE(numbers(queue.order()), QStringList({u"4"_s, u"1"_s, u"2"_s, u"3"_s}));
+        QVERIFY(positions_follow_the_order(queue));
         QCOMPARE(numbers(queue.take_startable()), QStringList{u"4"_s});
         queue.finish(key(4), DownloadState::Complete);
         QCOMPARE(queue.resume({key(1), key(2), key(3)}), 2);
@@ -196,6 +208,7 @@ private Q_SLOTS:
         // A running download stays; the others can be forgotten.
         QCOMPARE(numbers(queue.remove({key(1), key(2), key(3)})), QStringList({u"1"_s, u"2"_s}));
         QCOMPARE(numbers(queue.order()), QStringList({u"4"_s, u"3"_s}));
+        QVERIFY(positions_follow_the_order(queue));
         QCOMPARE(queue.summary(), counts(1, 0, 1, 0));
         queue.finish(key(3), DownloadState::Complete);
         QVERIFY(queue.take_startable().isEmpty());
