@@ -267,9 +267,11 @@ int main(int argc, char *argv[]) {
         const long rss_empty = status_value("VmRSS");
         const Press press = ours(*window);
         window->stop_downloads();
-        // As long as the full run: a press made within half a second of the
-        // window before it closing costs several times as much, for a reason
-        // not yet found.
+        // As long as the full run. (A press made within half a second of the
+        // window before it closing once cost six to eight times as much; it
+        // no longer does since the queue's jobs stopped moving and its
+        // record is written off the window, with a shared library and a
+        // 100 ms pause too.)
         const double idle_cpu = cpu_share_while(2000);
         std::printf("%6d rows: press %8.1f ms (%5.2f us a row; wall %.1f ms; %ld page faults)   "
                     "threads %5ld (%+ld) "
