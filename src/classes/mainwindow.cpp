@@ -111,6 +111,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     listing_batch_timer.setSingleShot(true);
     connect(&listing_batch_timer, &QTimer::timeout, this, &MainWindow::add_listed_rows);
+    connect(model.get(), &VideoTableModel::diskRead, this, [this] {
+        if (listing_job != 0)
+            add_listed_rows();
+    });
 
     progress_delegate = std::make_unique<ProgressDelegate>();
     ui->treeView->setItemDelegateForColumn(video_columns::PROGRESS, progress_delegate.get());

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -175,8 +176,20 @@ private:
     void begin_listing(quint64 job);
     void take_listed_video(quint64 job, const VideoEntry &entry);
     void take_left_out_video(quint64 job);
+    // Adds the videos handed over so far, a slice of at most LISTING_SLICE_MS
+    // at a time: a fast engine hands over tens of thousands between two
+    // batches. The rest follows once the window's events are served, and
+    // nothing goes in before the download folder has been read.
+    static constexpr int LISTING_SLICE_MS = 30;
     void add_listed_rows();
+    // The same at once, whatever it takes: the listing ends now.
+    void add_every_listed_row();
+    void add_listed_slice(bool whole);
     void end_listing();
+    // What the end of a listing still has to do once its last rows are in.
+    std::function<void()> after_listed_rows;
+    // Whether this listing's rows have replaced the table the last one left.
+    bool listing_replaced_table = false;
     void show_listing_count();
     // Every fetch that starts a worker is a job of its own; what a worker of
     // an older job still says is dropped. 0 while no listing adds rows.

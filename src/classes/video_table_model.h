@@ -11,7 +11,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QThread;
 
 // The columns of the video table.
 namespace video_columns {
@@ -39,6 +42,10 @@ struct VideoRow {
     kestrune::DownloadKey key = {};
 };
 
+// Strings and flags only: the table's rows grow by moving their block, as
+// the videos do.
+Q_DECLARE_TYPEINFO(VideoRow, Q_RELOCATABLE_TYPE);
+
 // What a row shows of a download of this run.
 RowLook look_of(const kestrune::DownloadJob &job);
 
@@ -62,6 +69,8 @@ class VideoTableModel final : public QAbstractTableModel {
 public:
     explicit VideoTableModel(const kestrune::DownloadManager *downloads = nullptr,
                              QObject *parent = nullptr);
+    // Waits for a reading of the disk still under way.
+    ~VideoTableModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -111,6 +120,18 @@ public:
     QList<kestrune::DownloadRequest> ticked_requests() const;
     // The file a finished row's download wrote, or empty.
     QString downloaded_file(int row) const;
+
+    // Reads a download directory and its archive on a thread of their own,
+    // unless they are read already as they stand; diskRead follows. A
+    // listing reads ahead of its first rows, so that a folder of a hundred
+    // thousand files never holds the window: a row added before the reading
+    // is in waits for it.
+    void read_disk(const QString &directory);
+    // Whether no reading of the disk is under way.
+    bool disk_ready() const;
+
+Q_SIGNALS:
+    void diskRead();
 
 private:
     bool holds(const QModelIndex &index) const;
@@ -180,4 +201,14 @@ private:
     };
     DiskStamp disk_stamp_;
     QDateTime disk_read_at_;
+    // The reading under way, for the stamp above; the first look at the
+    // disk takes it over, waiting for it if need be.
+    struct DiskReading {
+        kestrune::CompletionSnapshot snapshot;
+        QSet<QString> archive;
+    };
+    std::unique_ptr<QThread> reader_;
+    std::shared_ptr<DiskReading> reading_;
+    quint64 readings_ = 0;
+    void take_reading();
 };
