@@ -188,6 +188,18 @@ QString LibraryStore::default_path() {
            u"/kestrune/library.sqlite"_s;
 }
 
+QThread *LibraryStore::load_driver_ahead() {
+    QThread *loader = QThread::create([] {
+        // A connection made and removed again: the plugin stays loaded.
+        const QString name =
+            u"kestrune-driver-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        QSqlDatabase::removeDatabase(name);
+    });
+    loader->start();
+    return loader;
+}
+
 LibraryStore::LibraryStore(const QString &path, QObject *parent)
     : QObject(parent)
     , path_(path)

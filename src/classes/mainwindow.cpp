@@ -33,18 +33,23 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
+    // The SQLite driver, a plugin, loads meanwhile on a thread of its own:
+    // the library needs it only once the widgets are built.
+    sql_driver_loader.reset(kestrune::LibraryStore::load_driver_ahead());
     // From the compiled resource: an icon file beside the program would go
     // through every image plugin at each start. Only the sizes a title bar or
     // task bar shows: decoding the 500-pixel artwork took longer than
-    // building the rest of the window.
+    // building the rest of the window. The format is named: guessing it
+    // loaded an image plugin.
     QIcon icon;
     for (int side : {16, 32, 48, 64, 128})
-        icon.addFile(u":/images/icon-%1.png"_s.arg(side), QSize(side, side));
+        icon.addPixmap(QPixmap(u":/images/icon-%1.png"_s.arg(side), "PNG"));
     setWindowIcon(icon);
 
     ui = std::make_unique<Ui_MainWindow>();
@@ -215,6 +220,7 @@ void MainWindow::set_up_keyboard_and_names() {
 }
 
 MainWindow::~MainWindow() {
+    sql_driver_loader->wait();
     remember_geometry();
     stop_downloads();
     // The manager's last signals must not reach a window half gone.

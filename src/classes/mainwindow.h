@@ -20,6 +20,7 @@ class GetListThread;
 class NoticeBar;
 class SourcesView;
 class QTabWidget;
+class QThread;
 class ProgressDelegate;
 class QCheckBox;
 class QCloseEvent;
@@ -281,6 +282,8 @@ private:
     std::optional<QDate> engine_release;
 
 public:
+    // Loads the library's database driver while the window is built.
+    std::unique_ptr<QThread> sql_driver_loader;
     std::unique_ptr<Ui_MainWindow> ui;
     std::unique_ptr<QDialog> about_dialog;
     std::unique_ptr<Ui_aboutDialog> about_ui;
