@@ -7,6 +7,7 @@
 #include "classes/video_table_model.h"
 #include "platform/tool_inventory.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -181,7 +182,7 @@ private:
     // at a time: a fast engine hands over tens of thousands between two
     // batches. The rest follows once the window's events are served, and
     // nothing goes in before the download folder has been read.
-    static constexpr int LISTING_SLICE_MS = 30;
+    static constexpr int LISTING_SLICE_MS = 20;
     void add_listed_rows();
     // The same at once, whatever it takes: the listing ends now.
     void add_every_listed_row();
@@ -191,6 +192,8 @@ private:
     std::function<void()> after_listed_rows;
     // Whether this listing's rows have replaced the table the last one left.
     bool listing_replaced_table = false;
+    // Since the listing's rows were last shown.
+    QElapsedTimer listing_shown;
     void show_listing_count();
     // Every fetch that starts a worker is a job of its own; what a worker of
     // an older job still says is dropped. 0 while no listing adds rows.

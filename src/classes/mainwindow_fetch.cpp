@@ -194,6 +194,7 @@ void MainWindow::start_list_worker(GetListThread *thread,
 void MainWindow::begin_listing(quint64 job) {
     listing_job = job;
     listing_replaced_table = false;
+    listing_shown.invalidate();
     after_listed_rows = nullptr;
     // The download folder is read while the engine starts, and the rows
     // are named against it as they come.
@@ -252,17 +253,24 @@ void MainWindow::add_listed_slice(bool whole) {
         }
         // Only the new titles are named; one that clashes with a video
         // listed before gives that one a distinct name too.
-        constexpr qsizetype ROWS_PER_STEP = 500;
+        constexpr qsizetype ROWS_PER_STEP = 200;
         QElapsedTimer spent;
         spent.start();
-        const int first_new_row = model->rowCount();
         while (!listed_pending.isEmpty() && (whole || !spent.hasExpired(LISTING_SLICE_MS))) {
             const qsizetype step = std::min(ROWS_PER_STEP, listed_pending.size());
-            model->add_videos(listed_pending.first(step));
+            model->stage_videos(listed_pending.first(step));
             listed_pending.remove(0, step);
             listed_count += step;
         }
-        fit_table_view(first_new_row);
+        // The view lays out every row for each showing: while the rows
+        // catch up with the engine they are shown once per batch time.
+        if (listed_pending.isEmpty() || !listing_shown.isValid() ||
+            listing_shown.hasExpired(LISTING_BATCH_MS)) {
+            const int first_new_row = model->rowCount();
+            model->show_staged();
+            listing_shown.start();
+            fit_table_view(first_new_row);
+        }
         show_listing_count();
         if (!listed_pending.isEmpty()) {
             listing_batch_timer.start(0);

@@ -162,14 +162,15 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
 
 void VideoTableModel::set_rows(QList<VideoRow> rows) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_.assign(std::move(rows));
+    staged_.clear();
     rows_named_ = false;
     // The reset tells the view of every row.
     followed_.first = followed_.last = -1;
     last_row_of_link_.clear();
     earlier_row_of_link_.clear();
     ticked_ =
-        std::count_if(rows_.cbegin(), rows_.cend(), [](const VideoRow &row) { return row.ticked; });
+        std::count_if(rows_.begin(), rows_.end(), [](const VideoRow &row) { return row.ticked; });
     endResetModel();
 }
 
@@ -340,7 +341,8 @@ void VideoTableModel::show_videos(const VideoList &videos, const QString &direct
     // their names stand, and so do the rows, which are only given their
     // state afresh rather than made again and the old ones freed.
     const bool same_videos = videos.isSharedWith(videos_) || videos == videos_;
-    const bool same_rows = same_videos && rows_named_ && directory == directory_;
+    const bool same_rows =
+        same_videos && rows_named_ && staged_.isEmpty() && directory == directory_;
     if (!same_videos) {
         videos_ = videos;
         names_ = kestrune::DistinctNames();
@@ -369,21 +371,31 @@ void VideoTableModel::show_videos(const VideoList &videos, const QString &direct
 }
 
 void VideoTableModel::add_videos(const VideoList &videos) {
+    stage_videos(videos);
+    show_staged();
+}
+
+void VideoTableModel::stage_videos(const VideoList &videos) {
     if (videos.isEmpty())
         return;
     const qsizetype first = videos_.size();
     videos_.append(videos);
     const QList<qsizetype> renamed = names_.add(videos);
     for (const qsizetype index : renamed) {
-        VideoRow &row = rows_[index];
+        const bool shown = index < rows_.size();
+        VideoRow &row = shown ? rows_[index] : staged_[index - rows_.size()];
         row.key.stem = kestrune::target_path_stem(directory_, names_.names().at(index));
-        set_look(int(index), look_of_key(row.key));
+        if (shown)
+            set_look(int(index), look_of_key(row.key));
+        else
+            apply_look(row, look_of_key(row.key));
     }
-    QList<VideoRow> rows;
-    rows.reserve(videos.size());
     for (qsizetype i = first; i < videos_.size(); ++i)
-        rows.append(row_for(i));
-    append_rows(std::move(rows));
+        staged_.append(row_for(i));
+}
+
+void VideoTableModel::show_staged() {
+    append_rows(std::exchange(staged_, {}));
 }
 
 void VideoTableModel::retarget(const QString &directory) {
