@@ -11,7 +11,6 @@
 #include <QTimer>
 
 class QSqlDatabase;
-class QThread;
 
 #include <functional>
 #include <memory>
@@ -69,10 +68,9 @@ public:
     // The library of this user: "library.sqlite" in the data folder.
     static QString default_path();
 
-    // Starts a thread that loads the database driver (a plugin) and ends;
-    // a store made after it has finished opens its file sooner. The caller
-    // owns the thread and waits for it.
-    static QThread *load_driver_ahead();
+    // Loads the database driver, a plugin, on whatever thread calls it: a
+    // store made after it has returned opens its file sooner.
+    static void load_driver();
 
     explicit LibraryStore(const QString &path = default_path(), QObject *parent = nullptr);
     // Commits what is pending.

@@ -22,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -39,17 +40,23 @@ using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
-    // The SQLite driver, a plugin, loads meanwhile on a thread of its own:
-    // the library needs it only once the widgets are built.
-    sql_driver_loader.reset(kestrune::LibraryStore::load_driver_ahead());
+    // The plugins the window needs load meanwhile on a thread of their own:
+    // the image plugins, which the first icon read asks whether they know
+    // its format, and the SQLite driver, which the library needs once the
+    // widgets are built. On a busy machine the window's thread does not wait
+    // its turn for them.
+    plugin_loader.reset(QThread::create([] {
+        QImageReader(u":/images/icon-16.png"_s).format();
+        kestrune::LibraryStore::load_driver();
+    }));
+    plugin_loader->start();
     // From the compiled resource: an icon file beside the program would go
     // through every image plugin at each start. Only the sizes a title bar or
     // task bar shows: decoding the 500-pixel artwork took longer than
-    // building the rest of the window. The format is named: guessing it
-    // loaded an image plugin.
+    // building the rest of the window.
     QIcon icon;
     for (int side : {16, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap(u":/images/icon-%1.png"_s.arg(side), "PNG"));
+        icon.addFile(u":/images/icon-%1.png"_s.arg(side), QSize(side, side));
     setWindowIcon(icon);
 
     ui = std::make_unique<Ui_MainWindow>();
@@ -220,7 +227,7 @@ void MainWindow::set_up_keyboard_and_names() {
 }
 
 MainWindow::~MainWindow() {
-    sql_driver_loader->wait();
+    plugin_loader->wait();
     remember_geometry();
     stop_downloads();
     // The manager's last signals must not reach a window half gone.

@@ -285,8 +285,8 @@ private:
     std::optional<QDate> engine_release;
 
 public:
-    // Loads the library's database driver while the window is built.
-    std::unique_ptr<QThread> sql_driver_loader;
+    // Loads plugins while the window is built.
+    std::unique_ptr<QThread> plugin_loader;
     std::unique_ptr<Ui_MainWindow> ui;
     std::unique_ptr<QDialog> about_dialog;
     std::unique_ptr<Ui_aboutDialog> about_ui;
