@@ -211,6 +211,13 @@ QString LibraryStore::default_path() {
            u"/kestrune/library.sqlite"_s;
 }
 
+void LibraryStore::load_driver() {
+    // A connection made and removed again: the plugin stays loaded.
+    const QString name = u"kestrune-driver-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 LibraryStore::LibraryStore(const QString &path, QObject *parent)
     : QObject(parent)
     , path_(path)

@@ -72,6 +72,10 @@ public:
     // The library of this user: "library.sqlite" in the data folder.
     static QString default_path();
 
+    // Loads the database driver, a plugin, on whatever thread calls it: a
+    // store made after it has returned opens its file sooner.
+    static void load_driver();
+
     explicit LibraryStore(const QString &path = default_path(), QObject *parent = nullptr);
     // Commits what is pending.
     ~LibraryStore() override;

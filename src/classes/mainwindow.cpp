@@ -22,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -33,11 +34,22 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
+    // The plugins the window needs load meanwhile on a thread of their own:
+    // the image plugins, which the first icon read asks whether they know
+    // its format, and the SQLite driver, which the library needs once the
+    // widgets are built. On a busy machine the window's thread does not wait
+    // its turn for them.
+    plugin_loader.reset(QThread::create([] {
+        QImageReader(u":/images/icon-16.png"_s).format();
+        kestrune::LibraryStore::load_driver();
+    }));
+    plugin_loader->start();
     // From the compiled resource: an icon file beside the program would go
     // through every image plugin at each start. Only the sizes a title bar or
     // task bar shows: decoding the 500-pixel artwork took longer than
@@ -111,6 +123,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     listing_batch_timer.setSingleShot(true);
     connect(&listing_batch_timer, &QTimer::timeout, this, &MainWindow::add_listed_rows);
+    connect(model.get(), &VideoTableModel::diskRead, this, [this] {
+        if (listing_job != 0)
+            add_listed_rows();
+    });
 
     progress_delegate = std::make_unique<ProgressDelegate>();
     ui->treeView->setItemDelegateForColumn(video_columns::PROGRESS, progress_delegate.get());
@@ -211,6 +227,7 @@ void MainWindow::set_up_keyboard_and_names() {
 }
 
 MainWindow::~MainWindow() {
+    plugin_loader->wait();
     remember_geometry();
     stop_downloads();
     // The manager's last signals must not reach a window half gone.

@@ -7,9 +7,11 @@
 #include "classes/video_table_model.h"
 #include "platform/tool_inventory.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +21,7 @@ class GetListThread;
 class NoticeBar;
 class SourcesView;
 class QTabWidget;
+class QThread;
 class ProgressDelegate;
 class QCheckBox;
 class QCloseEvent;
@@ -175,8 +178,22 @@ private:
     void begin_listing(quint64 job);
     void take_listed_video(quint64 job, const VideoEntry &entry);
     void take_left_out_video(quint64 job);
+    // Adds the videos handed over so far, a slice of at most LISTING_SLICE_MS
+    // at a time: a fast engine hands over tens of thousands between two
+    // batches. The rest follows once the window's events are served, and
+    // nothing goes in before the download folder has been read.
+    static constexpr int LISTING_SLICE_MS = 20;
     void add_listed_rows();
+    // The same at once, whatever it takes: the listing ends now.
+    void add_every_listed_row();
+    void add_listed_slice(bool whole);
     void end_listing();
+    // What the end of a listing still has to do once its last rows are in.
+    std::function<void()> after_listed_rows;
+    // Whether this listing's rows have replaced the table the last one left.
+    bool listing_replaced_table = false;
+    // Since the listing's rows were last shown.
+    QElapsedTimer listing_shown;
     void show_listing_count();
     // Every fetch that starts a worker is a job of its own; what a worker of
     // an older job still says is dropped. 0 while no listing adds rows.
@@ -268,6 +285,8 @@ private:
     std::optional<QDate> engine_release;
 
 public:
+    // Loads plugins while the window is built.
+    std::unique_ptr<QThread> plugin_loader;
     std::unique_ptr<Ui_MainWindow> ui;
     std::unique_ptr<QDialog> about_dialog;
     std::unique_ptr<Ui_aboutDialog> about_ui;

@@ -1,9 +1,11 @@
 // "Fetch": classifying the typed text, resolving a channel, and running the
 // list worker whose result fills the table.
 
+#include "classes/engine_options.h"
 #include "classes/get_list_thread.h"
 #include "classes/mainwindow.h"
 #include "classes/naming.h"
+#include "classes/settings_manager.h"
 #include "classes/source_address.h"
 #include "classes/sources_view.h"
 #include "classes/translations.h"
@@ -13,6 +15,7 @@
 #include "platform/failures.h"
 #include "ui_form.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -87,7 +90,7 @@ void MainWindow::stop_fetch() {
     qsizetype listed = 0;
     qsizetype left_out = 0;
     if (listing_job != 0) {
-        add_listed_rows();
+        add_every_listed_row();
         listed = listed_count;
         left_out = left_out_count;
         end_listing();
@@ -144,12 +147,23 @@ void MainWindow::start_list_worker(GetListThread *thread,
     connect(thread, &GetListThread::finished, this, [this, job, handler](const VideoList &list) {
         if (job != last_job || get_list_thread->isInterruptionRequested())
             return;
-        if (job == listing_job) {
-            add_listed_rows();
-            end_listing();
+        const auto handle = [this, handler, list] {
+            (this->*handler)(list);
+            enable_get_vid_list_button();
+        };
+        if (job != listing_job) {
+            handle();
+            return;
         }
-        (this->*handler)(list);
-        enable_get_vid_list_button();
+        // The rows still waiting go in first, slice by slice; the thread's
+        // end may have come meanwhile.
+        after_listed_rows = [this, handle] {
+            end_listing();
+            handle();
+            if (get_list_thread && get_list_thread->isFinished())
+                show_fetch_busy(false);
+        };
+        add_listed_rows();
     });
     connect(thread, &GetListThread::failed, this,
             [this, job](const QString &message, const QString &details) {
@@ -158,7 +172,7 @@ void MainWindow::start_list_worker(GetListThread *thread,
                 remind_tool_notice();
                 // The videos found before the failure stay listed.
                 if (job == listing_job) {
-                    add_listed_rows();
+                    add_every_listed_row();
                     end_listing();
                 }
                 source_check.reset();
@@ -167,7 +181,8 @@ void MainWindow::start_list_worker(GetListThread *thread,
             });
     // The end of the thread, whatever it handed over (nothing when stopped).
     connect(thread, &QThread::finished, this, [this, thread] {
-        if (thread != get_list_thread)
+        // A listing whose last rows are still going in ends with them.
+        if (thread != get_list_thread || after_listed_rows)
             return;
         show_fetch_busy(false);
         enable_get_vid_list_button();
@@ -178,6 +193,12 @@ void MainWindow::start_list_worker(GetListThread *thread,
 
 void MainWindow::begin_listing(quint64 job) {
     listing_job = job;
+    listing_replaced_table = false;
+    listing_shown.invalidate();
+    after_listed_rows = nullptr;
+    // The download folder is read while the engine starts, and the rows
+    // are named against it as they come.
+    model->read_disk(kestrune::download_directory(settings_manager->settings()));
     listed_pending.clear();
     listed_count = 0;
     left_out_count = 0;
@@ -192,7 +213,7 @@ void MainWindow::take_listed_video(quint64 job, const VideoEntry &entry) {
             return;
         // Everything after this one was seen before: the listing can end.
         get_list_thread->interrupt();
-        add_listed_rows();
+        add_every_listed_row();
         end_listing();
         finish_check(false);
         return;
@@ -209,19 +230,55 @@ void MainWindow::take_left_out_video(quint64 job) {
 }
 
 void MainWindow::add_listed_rows() {
-    if (listed_pending.isEmpty())
+    add_listed_slice(false);
+}
+
+void MainWindow::add_every_listed_row() {
+    add_listed_slice(true);
+}
+
+void MainWindow::add_listed_slice(bool whole) {
+    // The folder's reading ends with another call.
+    if (!whole && !model->disk_ready())
         return;
-    // The first videos of a listing replace the table the last fetch left.
-    if (listed_count == 0)
-        show_videos({});
-    // Only the new titles are named; one that clashes with a video listed
-    // before gives that one a distinct name too.
-    const int first_new_row = model->rowCount();
-    model->add_videos(listed_pending);
-    listed_count += listed_pending.size();
-    listed_pending.clear();
-    fit_table_view(first_new_row);
-    show_listing_count();
+    if (!listed_pending.isEmpty()) {
+        // The first videos of a listing replace the table the last fetch
+        // left.
+        if (!listing_replaced_table) {
+            listing_replaced_table = true;
+            show_videos({});
+            // A folder changed since the listing began is read again.
+            if (!whole && !model->disk_ready())
+                return;
+        }
+        // Only the new titles are named; one that clashes with a video
+        // listed before gives that one a distinct name too.
+        constexpr qsizetype ROWS_PER_STEP = 200;
+        QElapsedTimer spent;
+        spent.start();
+        while (!listed_pending.isEmpty() && (whole || !spent.hasExpired(LISTING_SLICE_MS))) {
+            const qsizetype step = std::min(ROWS_PER_STEP, listed_pending.size());
+            model->stage_videos(listed_pending.first(step));
+            listed_pending.remove(0, step);
+            listed_count += step;
+        }
+        // The view lays out every row for each showing: while the rows
+        // catch up with the engine they are shown once per batch time.
+        if (listed_pending.isEmpty() || !listing_shown.isValid() ||
+            listing_shown.hasExpired(LISTING_BATCH_MS)) {
+            const int first_new_row = model->rowCount();
+            model->show_staged();
+            listing_shown.start();
+            fit_table_view(first_new_row);
+        }
+        show_listing_count();
+        if (!listed_pending.isEmpty()) {
+            listing_batch_timer.start(0);
+            return;
+        }
+    }
+    if (after_listed_rows)
+        std::exchange(after_listed_rows, nullptr)();
 }
 
 void MainWindow::show_listing_count() {
@@ -230,6 +287,7 @@ void MainWindow::show_listing_count() {
 
 void MainWindow::end_listing() {
     listing_batch_timer.stop();
+    after_listed_rows = nullptr;
     listed_pending.clear();
     listing_job = 0;
     update_download_button_state();

@@ -252,14 +252,23 @@ QString finished_file(const QString &stem) {
 CompletionSnapshot::CompletionSnapshot(FileNameRules rules)
     : rules_(rules) {}
 
-bool CompletionSnapshot::is_download_complete(const QString &stem) {
+std::pair<QStringView, QStringView> CompletionSnapshot::split_stem(const QString &stem) const {
     qsizetype split = stem.size() - 1;
     while (split >= 0 && !rules_.is_separator(stem.at(split)))
         --split;
     // The directory part keeps its separator, so that "/x" lists "/" and
     // "C:\x" lists the root of C: rather than the drive's current directory.
     const QStringView view(stem);
-    return complete_in(listing_of(view.first(split + 1)), view.sliced(split + 1));
+    return {view.first(split + 1), view.sliced(split + 1)};
+}
+
+bool CompletionSnapshot::is_download_complete(const QString &stem) {
+    const auto [directory, name] = split_stem(stem);
+    return complete_in(listing_of(directory), name);
+}
+
+void CompletionSnapshot::read_directory_of(const QString &stem) {
+    listing_of(split_stem(stem).first);
 }
 
 const CompletionSnapshot::Listing &CompletionSnapshot::listing_of(QStringView directory) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace kestrune {
 
 // How the file system compares and splits names. The functions below take it
@@ -84,8 +86,14 @@ public:
     explicit CompletionSnapshot(FileNameRules rules = FileNameRules::native());
 
     bool is_download_complete(const QString &stem);
+    // Lists the directory a stem lies in now, rather than at the first
+    // question about it: a folder of a hundred thousand files is read on
+    // another thread, and the snapshot moved to the one that asks.
+    void read_directory_of(const QString &stem);
 
 private:
+    // The directory part of a stem, with its separator, and its name.
+    std::pair<QStringView, QStringView> split_stem(const QString &stem) const;
     // Names of one directory, case-folded where case does not count.
     struct Listing {
         QStringList names;

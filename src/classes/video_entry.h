@@ -13,6 +13,11 @@ struct VideoEntry {
     friend bool operator==(const VideoEntry &, const VideoEntry &) = default;
 };
 
+// Two strings, which move in memory as they are: a list of a hundred
+// thousand grows by moving its block rather than by building every entry
+// anew in fresh pages.
+Q_DECLARE_TYPEINFO(VideoEntry, Q_RELOCATABLE_TYPE);
+
 using VideoList = QList<VideoEntry>;
 
 Q_DECLARE_METATYPE(VideoEntry)

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -45,6 +46,11 @@ RowLook look_of(const kestrune::DownloadJob &job) {
 VideoTableModel::VideoTableModel(const kestrune::DownloadManager *downloads, QObject *parent)
     : QAbstractTableModel(parent)
     , downloads_(downloads) {}
+
+VideoTableModel::~VideoTableModel() {
+    if (reader_)
+        reader_->wait();
+}
 
 namespace {
 
@@ -156,14 +162,15 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
 
 void VideoTableModel::set_rows(QList<VideoRow> rows) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_.assign(std::move(rows));
+    staged_.clear();
     rows_named_ = false;
     // The reset tells the view of every row.
     followed_.first = followed_.last = -1;
     last_row_of_link_.clear();
     earlier_row_of_link_.clear();
     ticked_ =
-        std::count_if(rows_.cbegin(), rows_.cend(), [](const VideoRow &row) { return row.ticked; });
+        std::count_if(rows_.begin(), rows_.end(), [](const VideoRow &row) { return row.ticked; });
     endResetModel();
 }
 
@@ -237,9 +244,23 @@ void VideoTableModel::set_ticks(const QList<int> &rows, bool tick) {
 }
 
 kestrune::CompletionSnapshot &VideoTableModel::disk() {
+    if (reader_)
+        take_reading();
     if (!disk_)
         disk_.emplace();
     return *disk_;
+}
+
+void VideoTableModel::take_reading() {
+    reader_->wait();
+    reader_.reset();
+    const std::shared_ptr<DiskReading> reading = std::exchange(reading_, {});
+    disk_ = std::move(reading->snapshot);
+    archive_ = std::move(reading->archive);
+}
+
+bool VideoTableModel::disk_ready() const {
+    return !reader_ || reader_->isFinished();
 }
 
 RowLook VideoTableModel::look_of_key(const DownloadKey &key) {
@@ -264,25 +285,48 @@ RowLook VideoTableModel::look_of_key(const DownloadKey &key) {
 }
 
 void VideoTableModel::refresh_disk() {
+    read_disk(directory_);
+}
+
+void VideoTableModel::read_disk(const QString &directory) {
     // A folder's time of change moves when an entry is added, removed or
     // renamed, which is all a completion test reads; reading a folder of a
     // hundred thousand files again costs a good part of a second. A change
     // within the clock's resolution of the last reading may not move the
     // time, so a folder changed that recently is read again all the same.
     constexpr qint64 UNSURE_MS = 2000;
-    const QFileInfo archive(kestrune::archive_path(directory_));
-    DiskStamp stamp{directory_, QFileInfo(directory_).lastModified(), archive.lastModified(),
+    const QFileInfo archive(kestrune::archive_path(directory));
+    DiskStamp stamp{directory, QFileInfo(directory).lastModified(), archive.lastModified(),
                     archive.exists() ? archive.size() : -1};
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (disk_ && stamp == disk_stamp_ && stamp.changed.isValid() &&
+    // A reading under way started a moment ago, after the stamp was taken.
+    if (reader_ && stamp == disk_stamp_)
+        return;
+    if (!reader_ && disk_ && stamp == disk_stamp_ && stamp.changed.isValid() &&
         stamp.changed.msecsTo(disk_read_at_) > UNSURE_MS &&
         (!stamp.archive_changed.isValid() ||
          stamp.archive_changed.msecsTo(disk_read_at_) > UNSURE_MS))
         return;
+    // A reading of the folder as it was is of no use any more.
+    if (reader_)
+        take_reading();
     disk_.reset();
     archive_.reset();
     disk_stamp_ = std::move(stamp);
-    disk_read_at_ = now;
+    disk_read_at_ = QDateTime::currentDateTimeUtc();
+    reading_ = std::make_shared<DiskReading>();
+    reader_.reset(QThread::create([reading = reading_, directory] {
+        // The directory part of any stem in it.
+        reading->snapshot.read_directory_of(kestrune::target_path_stem(directory, u"-"_s));
+        reading->archive = kestrune::read_archive(kestrune::archive_path(directory));
+    }));
+    const quint64 current = ++readings_;
+    connect(reader_.get(), &QThread::finished, this, [this, current] {
+        if (current != readings_ || !reader_)
+            return;
+        take_reading();
+        Q_EMIT diskRead();
+    });
+    reader_->start();
 }
 
 VideoRow VideoTableModel::row_for(qsizetype index) {
@@ -297,7 +341,8 @@ void VideoTableModel::show_videos(const VideoList &videos, const QString &direct
     // their names stand, and so do the rows, which are only given their
     // state afresh rather than made again and the old ones freed.
     const bool same_videos = videos.isSharedWith(videos_) || videos == videos_;
-    const bool same_rows = same_videos && rows_named_ && directory == directory_;
+    const bool same_rows =
+        same_videos && rows_named_ && staged_.isEmpty() && directory == directory_;
     if (!same_videos) {
         videos_ = videos;
         names_ = kestrune::DistinctNames();
@@ -326,21 +371,31 @@ void VideoTableModel::show_videos(const VideoList &videos, const QString &direct
 }
 
 void VideoTableModel::add_videos(const VideoList &videos) {
+    stage_videos(videos);
+    show_staged();
+}
+
+void VideoTableModel::stage_videos(const VideoList &videos) {
     if (videos.isEmpty())
         return;
     const qsizetype first = videos_.size();
     videos_.append(videos);
     const QList<qsizetype> renamed = names_.add(videos);
     for (const qsizetype index : renamed) {
-        VideoRow &row = rows_[index];
+        const bool shown = index < rows_.size();
+        VideoRow &row = shown ? rows_[index] : staged_[index - rows_.size()];
         row.key.stem = kestrune::target_path_stem(directory_, names_.names().at(index));
-        set_look(int(index), look_of_key(row.key));
+        if (shown)
+            set_look(int(index), look_of_key(row.key));
+        else
+            apply_look(row, look_of_key(row.key));
     }
-    QList<VideoRow> rows;
-    rows.reserve(videos.size());
     for (qsizetype i = first; i < videos_.size(); ++i)
-        rows.append(row_for(i));
-    append_rows(std::move(rows));
+        staged_.append(row_for(i));
+}
+
+void VideoTableModel::show_staged() {
+    append_rows(std::exchange(staged_, {}));
 }
 
 void VideoTableModel::retarget(const QString &directory) {

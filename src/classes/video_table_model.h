@@ -11,7 +11,12 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
+#include <iterator>
+#include <memory>
 #include <optional>
+
+class QThread;
 
 // The columns of the video table.
 namespace video_columns {
@@ -39,6 +44,35 @@ struct VideoRow {
     kestrune::DownloadKey key = {};
 };
 
+// Strings and flags only: the table's rows grow by moving their block, as
+// the videos do.
+Q_DECLARE_TYPEINFO(VideoRow, Q_RELOCATABLE_TYPE);
+
+// The rows of a table, kept in blocks: a table of a hundred thousand rows
+// grows without moving the rows it has into a fresh block, whose every page
+// the system would have to hand over at once, holding the window meanwhile.
+class VideoRows {
+public:
+    qsizetype size() const { return qsizetype(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    const VideoRow &at(qsizetype row) const { return rows_[std::size_t(row)]; }
+    VideoRow &operator[](qsizetype row) { return rows_[std::size_t(row)]; }
+    auto begin() { return rows_.begin(); }
+    auto end() { return rows_.end(); }
+    auto begin() const { return rows_.cbegin(); }
+    auto end() const { return rows_.cend(); }
+    void assign(QList<VideoRow> rows) {
+        rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    }
+    void append(QList<VideoRow> rows) {
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+    }
+
+private:
+    std::deque<VideoRow> rows_;
+};
+
 // What a row shows of a download of this run.
 RowLook look_of(const kestrune::DownloadJob &job);
 
@@ -62,6 +96,8 @@ class VideoTableModel final : public QAbstractTableModel {
 public:
     explicit VideoTableModel(const kestrune::DownloadManager *downloads = nullptr,
                              QObject *parent = nullptr);
+    // Waits for a reading of the disk still under way.
+    ~VideoTableModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -96,6 +132,12 @@ public:
     // new titles are named, and a video listed before whose name now clashes
     // with a new one's is renamed.
     void add_videos(const VideoList &videos);
+    // The same in two steps: the rows are made, named and judged, and only
+    // shown with the next show_staged. Every rows shown makes the view lay
+    // out the whole table again, so a listing that catches up shows the rows
+    // of many slices at once.
+    void stage_videos(const VideoList &videos);
+    void show_staged();
     // Gives every row its stem in another directory, keeping ticks and rows.
     void retarget(const QString &directory);
     // Shows the download's state in every row of its video.
@@ -112,6 +154,18 @@ public:
     QList<kestrune::DownloadRequest> ticked_requests() const;
     // The file a finished row's download wrote, or empty.
     QString downloaded_file(int row) const;
+
+    // Reads a download directory and its archive on a thread of their own,
+    // unless they are read already as they stand; diskRead follows. A
+    // listing reads ahead of its first rows, so that a folder of a hundred
+    // thousand files never holds the window: a row added before the reading
+    // is in waits for it.
+    void read_disk(const QString &directory);
+    // Whether no reading of the disk is under way.
+    bool disk_ready() const;
+
+Q_SIGNALS:
+    void diskRead();
 
 private:
     bool holds(const QModelIndex &index) const;
@@ -140,7 +194,9 @@ private:
     // The rows of a download, in no particular order.
     template <typename Each> void for_rows_of(const kestrune::DownloadKey &key, Each each) const;
 
-    QList<VideoRow> rows_;
+    VideoRows rows_;
+    // Rows made for the videos after those of rows_, not shown yet.
+    QList<VideoRow> staged_;
     qsizetype ticked_ = 0;
 
     const kestrune::DownloadManager *downloads_ = nullptr;
@@ -181,4 +237,14 @@ private:
     };
     DiskStamp disk_stamp_;
     QDateTime disk_read_at_;
+    // The reading under way, for the stamp above; the first look at the
+    // disk takes it over, waiting for it if need be.
+    struct DiskReading {
+        kestrune::CompletionSnapshot snapshot;
+        QSet<QString> archive;
+    };
+    std::unique_ptr<QThread> reader_;
+    std::shared_ptr<DiskReading> reading_;
+    quint64 readings_ = 0;
+    void take_reading();
 };

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +149,38 @@ private Q_SLOTS:
         const auto last = changed.at(1);
         QVERIFY(last.at(0).toModelIndex().row() <= 2);
         QCOMPARE(last.at(1).toModelIndex().row(), 6);
+    }
+
+    // A listing reads the folder ahead and makes its rows before showing
+    // them: a later video that shares a title renames a row not shown yet,
+    // and the rows shown judge the disk as the reading found it.
+    void listed_rows_are_named_before_they_show() {
+        QTemporaryDir folder;
+        for (const QString &name : {u"Clash.mp4"_s, u"Done.mp4"_s})
+            QVERIFY(QFile(folder.filePath(name)).open(QIODevice::WriteOnly));
+        VideoTableModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy read(&model, &VideoTableModel::diskRead);
+        model.read_disk(folder.path());
+        QVERIFY(read.wait() || model.disk_ready());
+        model.show_videos({}, folder.path());
+
+        const QString watch = u"https://www.youtube.com/watch?v="_s;
+        model.stage_videos(
+            {{u"Clash"_s, watch + u"AAAAAAAAAAA"_s}, {u"Done"_s, watch + u"CCCCCCCCCCC"_s}});
+        QCOMPARE(model.rowCount(), 0);
+        model.stage_videos({{u"Clash"_s, watch + u"BBBBBBBBBBB"_s}});
+        QSignalSpy inserted(&model, &VideoTableModel::rowsInserted);
+        model.show_staged();
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(QFileInfo(model.row(0).key.stem).fileName(), u"Clash_AAAAAAAAAAA"_s);
+        QCOMPARE(QFileInfo(model.row(2).key.stem).fileName(), u"Clash_BBBBBBBBBBB"_s);
+        // Neither clashing video is the file of their shared title.
+        QCOMPARE(model.row(0).look.complete, false);
+        QCOMPARE(model.row(1).look.complete, true);
+        QCOMPARE(model.row(2).look.complete, false);
     }
 };
 
