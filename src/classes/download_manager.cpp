@@ -32,7 +32,13 @@ void DownloadManager::changed(const DownloadKey &key) {
 }
 
 bool DownloadManager::idle() const {
-    return !queue_.active() && workers_.empty();
+    return !batch_active() && workers_.empty();
+}
+
+bool DownloadManager::batch_active() const {
+    // A download waiting to retry a dropped connection is still part of the
+    // batch: the batch has not ended while it may yet finish.
+    return queue_.active() || !retry_at_.isEmpty();
 }
 
 void DownloadManager::set_max_running(int max_running) {
@@ -107,6 +113,7 @@ void DownloadManager::resume_queue() {
 }
 
 void DownloadManager::tick() {
+    const bool was_active = batch_active();
     if (hold_ == Hold::RateLimited && hold_until_.hasExpired()) {
         resume_queue();
     } else if (hold_ != Hold::None) {
@@ -132,13 +139,17 @@ void DownloadManager::tick() {
         Q_EMIT jobChanged(each.key());
         ++each;
     }
-    if (!due.isEmpty())
-        resume(due);
+    if (!due.isEmpty() && queue_.resume(due, true) > 0) {
+        for (const DownloadKey &key : std::as_const(due))
+            changed(key);
+    }
     start_waiting();
     const bool counting = hold_ != Hold::None || !retry_at_.isEmpty() || !wait_text().isEmpty();
     if (!counting)
         ticker_.stop();
     Q_EMIT summaryChanged();
+    // The user cancelled the last download that waited to retry.
+    end_batch_if_idle(was_active);
 }
 
 QList<DownloadKey> DownloadManager::enqueue(const QList<DownloadRequest> &requests,
@@ -174,7 +185,7 @@ void DownloadManager::restore(const QList<DownloadRequest> &requests,
 }
 
 void DownloadManager::cancel(const QList<DownloadKey> &keys) {
-    const bool was_active = queue_.active();
+    const bool was_active = batch_active();
     for (const DownloadKey &key : keys) {
         switch (queue_.cancel(key)) {
         case DownloadQueue::CancelResult::Dequeued:
@@ -209,7 +220,7 @@ void DownloadManager::retry(const QList<DownloadKey> &keys) {
 }
 
 void DownloadManager::pause(const QList<DownloadKey> &keys) {
-    const bool was_active = queue_.active();
+    const bool was_active = batch_active();
     for (const DownloadKey &key : keys) {
         switch (queue_.pause(key)) {
         case DownloadQueue::PauseResult::Paused:
@@ -254,7 +265,7 @@ void DownloadManager::move_to_bottom(const QList<DownloadKey> &keys) {
 }
 
 void DownloadManager::remove(const QList<DownloadKey> &keys) {
-    const bool was_active = queue_.active();
+    const bool was_active = batch_active();
     const QList<DownloadKey> removed = queue_.remove(keys);
     if (removed.isEmpty())
         return;

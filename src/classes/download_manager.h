@@ -145,6 +145,8 @@ private:
     void on_worker_finished(const DownloadKey &key);
     void stop_worker(const DownloadKey &key);
     void end_batch_if_idle(bool was_active);
+    // Something is queued, running or waiting to retry.
+    bool batch_active() const;
 
     DownloadQueue queue_;
     std::unordered_map<DownloadKey, std::unique_ptr<DownloadThread>, KeyHash> workers_;

@@ -305,13 +305,13 @@ DownloadQueue::PauseResult DownloadQueue::pause(const DownloadKey &key) {
     return PauseResult::Paused;
 }
 
-int DownloadQueue::resume(const QList<DownloadKey> &keys) {
+int DownloadQueue::resume(const QList<DownloadKey> &keys, bool same_batch) {
     int resumed = 0;
     for (const DownloadKey &key : keys) {
         const auto job = find_job(key);
         if (!job || job->state != DownloadState::Paused)
             continue;
-        if (resumed == 0)
+        if (resumed == 0 && !same_batch)
             start_batch_if_idle();
         job->batch = batch_;
         job->note.clear();

@@ -167,8 +167,9 @@ public:
     };
     PauseResult pause(const DownloadKey &key);
     // Paused downloads queue again, keeping their places in the order.
-    // Returns how many did.
-    int resume(const QList<DownloadKey> &keys);
+    // Returns how many did. Downloads that waited to retry belong to the
+    // batch they failed in (`same_batch`), even when nothing else is left.
+    int resume(const QList<DownloadKey> &keys, bool same_batch = false);
     // Moves the downloads to the front or the back of the order, keeping
     // their own order among themselves.
     void move_to_top(const QList<DownloadKey> &keys);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -495,6 +496,11 @@ private Q_SLOTS:
         // Every download ends as soon as it starts.
         for (int i = 1; i <= 20; ++i)
             release(flags.path(), u"a%1"_s.arg(i));
+        QList<kestrune::QueueSummary> ended;
+        const QMetaObject::Connection counting =
+            connect(&manager, &kestrune::DownloadManager::batchEnded, this,
+                    [&ended](const kestrune::QueueSummary &endings) { ended.append(endings); });
+        const auto stop_counting = qScopeGuard([counting] { disconnect(counting); });
         window->dl_vids();
 
         QTRY_COMPARE_WITH_TIMEOUT(manager.hold(), kestrune::DownloadManager::Hold::RateLimited,
@@ -506,8 +512,12 @@ private Q_SLOTS:
         QVERIFY(notice && !notice->isHidden());
         QCOMPARE(manager.summary().failed, 0);
 
+        // A download waiting to retry its dropped connection keeps the batch
+        // going: it ends once, with every download in it.
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads_idle(), 90'000);
         QCOMPARE(manager.summary(), (kestrune::QueueSummary{0, 0, 20, 0, 0, 0}));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().done, 20);
         QCOMPARE(manager.hold(), kestrune::DownloadManager::Hold::None);
         QVERIFY(notice->isHidden());
         int calls_of_a7 = 0;
