@@ -1,18 +1,23 @@
 // How long Kestrune takes from the start of its process until its window has
 // painted for the first time, against a bare Qt window with a tree view and a
 // four-column model (the baseline) started the same way in the same run.
-// Each start is a fresh child process; the two kinds take turns, each going
-// first in every other round, and the medians are compared.
+// Kestrune starts through the same start-up code as the program (the engine
+// guard, translations, the command line, the profile's lock, the tools
+// folder, the library), and the tool check it schedules after the paint is
+// started as in the program. Each start is a fresh child process; the two
+// kinds take turns, each going first in every other round, and the medians
+// are compared. The time runs from the parent's start of the child to the
+// end of the child's first paint; the time to the child's exit is shown
+// beside it.
 // Both are measured while two busy threads stand in for a two-job build
 // (--idle leaves them out), and each start says its resident memory at the
 // first paint.
 // Usage: bench_startup [rounds] [--idle]; 15 rounds by default. Runs on
 // whatever platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
 
-#include "classes/mainwindow.h"
+#include "classes/start_up.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
@@ -23,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +36,6 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-// The icon resource lives in a static library and is registered by hand; the
-// macro declares a function, which must not land in an unnamed namespace.
-static void init_resources() {
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace {
 
@@ -51,16 +51,27 @@ long resident_kb() {
     return -1;
 }
 
-// Ends the event loop once the watched window has painted, and says the
-// resident memory then.
+qint64 steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Watches the whole application for the first paint of a main window; once
+// that paint is over, says the time and the resident memory and ends the
+// event loop.
 class FirstPaint final : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
+        if (event->type() == QEvent::Paint && !seen_ && qobject_cast<QMainWindow *>(watched)) {
             seen_ = true;
-            std::printf("rss %ld\n", resident_kb());
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Queued: the paint of the window's children follows this event.
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("painted %lld\nrss %ld\n", static_cast<long long>(steady_ns()),
+                            resident_kb());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -79,22 +90,25 @@ int bare_window(int argc, char *argv[]) {
     window.setCentralWidget(view);
     window.resize(781, 638);
     FirstPaint painted;
-    window.installEventFilter(&painted);
+    app.installEventFilter(&painted);
     window.show();
     return app.exec();
 }
 
-// What main() does, then ends at the first paint.
+// What main() does, then ends at the first paint. The benchmark's own
+// argument is taken off, so that the command line reads as a plain start.
 int kestrune_window(int argc, char *argv[]) {
-    init_resources();
-    qputenv("SSL_CERT_FILE", "/nonexistent/cacert.pem");
+    kestrune::StartUp::prepare_process();
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
     QApplication app(argc, argv);
-    MainWindow window;
-    window.reinit_model();
     FirstPaint painted;
-    window.installEventFilter(&painted);
-    window.show();
-    return app.exec();
+    app.installEventFilter(&painted);
+    kestrune::StartUp start_up(app);
+    if (const std::optional<int> ended = start_up.show_window())
+        return *ended == 0 ? 1 : *ended;
+    return start_up.exit_status(app.exec());
 }
 
 double median(std::vector<double> values) {
@@ -132,26 +146,41 @@ int main(int argc, char *argv[]) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"HOME"_s, home.path());
     environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    // The tool check the program starts after its first paint finds the fake
+    // engine, and its release look-up goes to a closed local port.
+    environment.insert(u"PATH"_s, QStringLiteral(KESTRUNE_SOURCE_DIR "/tests/fakes:") +
+                                      environment.value(u"PATH"_s));
+    environment.insert(u"KESTRUNE_RELEASES_BASE"_s, u"http://127.0.0.1:9"_s);
 
     std::vector<double> bare_rss;
     std::vector<double> ours_rss;
+    std::vector<double> bare_exit;
+    std::vector<double> ours_exit;
     const auto start = [&](const QString &kind) {
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 started = steady_ns();
         child.start(QCoreApplication::applicationFilePath(), {kind});
         if (!child.waitForFinished(60'000) || child.exitCode() != 0) {
             std::fprintf(stderr, "%s start failed\n", qPrintable(kind));
             std::exit(1);
         }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const bool bare_kind = kind == u"--bare"_s;
+        (bare_kind ? bare_exit : ours_exit).push_back(double(steady_ns() - started) / 1e6);
         const QByteArray said = child.readAllStandardOutput();
-        const qsizetype at = said.indexOf("rss ");
-        const double rss = at < 0 ? 0 : said.mid(at + 4).trimmed().split('\n').first().toDouble();
-        (kind == u"--bare"_s ? bare_rss : ours_rss).push_back(rss);
-        return ms;
+        const auto value = [&said](const char *name) {
+            const qsizetype at = said.indexOf(name);
+            return at < 0 ? QByteArray()
+                          : said.mid(at + qsizetype(std::strlen(name))).split('\n').first();
+        };
+        const qint64 painted = value("painted ").toLongLong();
+        if (painted <= started) {
+            std::fprintf(stderr, "%s did not say when it painted\n", qPrintable(kind));
+            std::exit(1);
+        }
+        (bare_kind ? bare_rss : ours_rss).push_back(value("rss ").toDouble());
+        return double(painted - started) / 1e6;
     };
 
     // One unmeasured start of each: the settings file is made on the first.
@@ -180,10 +209,12 @@ int main(int argc, char *argv[]) {
     std::printf("start-up to first paint, median of %d (platform %s, %s):\n", rounds,
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", u"default"_s)),
                 idle ? "machine as it is" : "two busy threads standing in for a 2-job build");
-    std::printf("  bare Qt window with a tree view: %7.1f ms  RSS %7.0f kB\n", bare_ms,
-                median(bare_rss));
-    std::printf("  Kestrune main window:            %7.1f ms  RSS %7.0f kB\n", ours_ms,
-                median(ours_rss));
+    std::printf(
+        "  bare Qt window with a tree view: %7.1f ms  RSS %7.0f kB  (%.1f ms to its exit)\n",
+        bare_ms, median(bare_rss), median(bare_exit));
+    std::printf(
+        "  Kestrune main window:            %7.1f ms  RSS %7.0f kB  (%.1f ms to its exit)\n",
+        ours_ms, median(ours_rss), median(ours_exit));
     std::printf("start-up to first paint / bare Qt window: %.2fx (target <= 1.2x: %s)\n",
                 ours_ms / bare_ms, ours_ms / bare_ms <= 1.2 ? "met" : "MISSED");
     std::printf("RSS after start / bare Qt window: %.2fx (target <= 1.3x: %s)\n", rss_ratio,

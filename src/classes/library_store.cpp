@@ -258,9 +258,8 @@ bool LibraryStore::open_file() {
     // SQLite keeps one file whole under several writers, but two programs
     // each running their own queue from it would start the same downloads
     // twice: one Kestrune uses the library at a time.
-    lock_ = std::make_unique<QLockFile>(path_ + u".lock"_s);
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(100)) {
+    lock_ = std::make_unique<FileLock>(path_ + u".lock"_s);
+    if (!lock_->try_lock(std::chrono::milliseconds(100))) {
         lock_.reset();
         problem_ = tr("Another Kestrune is running and uses the library; this window keeps "
                       "nothing after it closes.");

@@ -2,10 +2,10 @@
 
 #include "classes/download_queue.h"
 #include "classes/video_entry.h"
+#include "platform/file_lock.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QLockFile>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -165,7 +165,7 @@ private:
 
     QString path_;
     QString connection_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<FileLock> lock_;
     bool persistent_ = false;
     QString problem_;
     QString reported_;

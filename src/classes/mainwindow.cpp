@@ -22,7 +22,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -36,28 +36,29 @@
 #include <QTabWidget>
 #include <QThread>
 
+#include <array>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
-    // The plugins the window needs load meanwhile on a thread of their own:
-    // the image plugins, which the first icon read asks whether they know
-    // its format, and the SQLite driver, which the library needs once the
-    // widgets are built. On a busy machine the window's thread does not wait
-    // its turn for them.
-    plugin_loader.reset(QThread::create([] {
-        QImageReader(u":/images/icon-16.png"_s).format();
+    // Meanwhile a thread of its own loads the SQLite driver, which the
+    // library needs once the widgets are built, and decodes the window's
+    // icon, whose first read looks through every image plugin: on a busy
+    // machine the window's thread does not wait its turn for them. From the
+    // compiled resource: an icon file beside the program would go through
+    // every image plugin at each start. Only the sizes a title bar or task
+    // bar shows: decoding the 500-pixel artwork took longer than building
+    // the rest of the window.
+    static constexpr std::array ICON_SIDES{16, 32, 48, 64, 128};
+    auto icon_images = std::make_shared<std::array<QImage, ICON_SIDES.size()>>();
+    plugin_loader.reset(QThread::create([icon_images] {
         kestrune::LibraryStore::load_driver();
+        for (std::size_t i = 0; i < ICON_SIDES.size(); ++i)
+            (*icon_images)[i] = QImage(u":/images/icon-%1.png"_s.arg(ICON_SIDES[i]));
     }));
     plugin_loader->start();
-    // From the compiled resource: an icon file beside the program would go
-    // through every image plugin at each start. Only the sizes a title bar or
-    // task bar shows: decoding the 500-pixel artwork took longer than
-    // building the rest of the window.
-    QIcon icon;
-    for (int side : {16, 32, 48, 64, 128})
-        icon.addFile(u":/images/icon-%1.png"_s.arg(side), QSize(side, side));
-    setWindowIcon(icon);
 
     ui = std::make_unique<Ui_MainWindow>();
     ui->setupUi(this);
@@ -151,6 +152,12 @@ MainWindow::MainWindow(QWidget *parent)
     addAction(to_address);
     ui->menuFile->insertAction(ui->menuFile->actions().value(0), to_address);
     set_up_keyboard_and_names();
+
+    plugin_loader->wait();
+    QIcon icon;
+    for (std::size_t i = 0; i < ICON_SIDES.size(); ++i)
+        icon.addPixmap(QPixmap::fromImage((*icon_images)[i]));
+    setWindowIcon(icon);
 }
 
 void MainWindow::set_up_keyboard_and_names() {

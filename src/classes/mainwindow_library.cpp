@@ -7,6 +7,7 @@
 #include "classes/cookies_dialog.h"
 #include "classes/downloads_view.h"
 #include "classes/extras_setting.h"
+#include "classes/first_paint.h"
 #include "classes/library_store.h"
 #include "classes/notice_bar.h"
 #include "classes/sources_view.h"
@@ -21,36 +22,6 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Runs a piece of work once, after the window it watches has first painted:
-// what the library has to read at start (the queue an earlier run left, with
-// a settings record per download) must not keep the window from showing.
-class AfterFirstPaint final : public QObject {
-public:
-    AfterFirstPaint(QWidget *window, std::function<void()> work)
-        : QObject(window)
-        , work_(std::move(work)) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // After the paint has reached the screen, not inside it.
-            QTimer::singleShot(0, parent(), std::move(work_));
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> work_;
-};
-
-} // namespace
 
 void MainWindow::set_up_tabs() {
     tabs = new QTabWidget(this);
@@ -114,7 +85,7 @@ void MainWindow::set_up_library() {
     if (!library->problem().isEmpty())
         library_notice->show_notice(library->problem(), {});
     else
-        new AfterFirstPaint(this, [this] { offer_unfinished(); });
+        kestrune::after_first_paint(this, [this] { offer_unfinished(); });
 }
 
 void MainWindow::show_queue_hold() {

@@ -6,6 +6,7 @@
 #include "classes/dialogs.h"
 #include "classes/engine_options.h"
 #include "classes/extras_setting.h"
+#include "classes/first_paint.h"
 #include "classes/mainwindow.h"
 #include "classes/notice_bar.h"
 #include "classes/settings_manager.h"
@@ -50,36 +51,8 @@ bool MainWindow::tell_missing_programs(ProgramCheck check) {
     return yt_dlp_found;
 }
 
-namespace {
-
-// Calls back once, after the watched widget has painted for the first time.
-class AfterFirstPaint final : public QObject {
-public:
-    AfterFirstPaint(QWidget *watched, std::function<void()> then)
-        : QObject(watched)
-        , then_(std::move(then)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // After the paint is on the screen, not inside it.
-            QTimer::singleShot(0, watched, then_);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> then_;
-};
-
-} // namespace
-
 void MainWindow::check_tools_once_painted() {
-    new AfterFirstPaint(this, [this] {
+    kestrune::after_first_paint(this, [this] {
         if (!tool_check)
             start_tool_check();
     });
@@ -88,7 +61,9 @@ void MainWindow::check_tools_once_painted() {
 void MainWindow::start_tool_check() {
     tool_check = std::make_unique<kestrune::ToolCheck>();
     connect(tool_check.get(), &kestrune::ToolCheck::checked, this, &MainWindow::show_tool_notice);
-    tool_check->start();
+    // Below the window's own work; on Linux the check also lowers its
+    // processes' priority.
+    tool_check->start(QThread::LowPriority);
 }
 
 void MainWindow::show_tool_notice(const kestrune::ToolStatus &yt_dlp,

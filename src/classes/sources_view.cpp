@@ -168,9 +168,24 @@ SourcesView::SourcesView(kestrune::LibraryStore &library, QWidget *parent)
 
 void SourcesView::refresh() {
     model_.set_sources(library_.sources());
+    // Measuring the texts is most of a refresh; a tab not in view is
+    // measured once it shows (at start, the Videos tab is the one in view).
+    columns_fitted_ = false;
+    if (isVisible())
+        fit_columns();
+}
+
+void SourcesView::fit_columns() {
     view_->resizeColumnToContents(source_columns::VIDEOS);
     view_->resizeColumnToContents(source_columns::NEW);
     view_->resizeColumnToContents(source_columns::LISTED);
+    columns_fitted_ = true;
+}
+
+void SourcesView::showEvent(QShowEvent *event) {
+    if (!columns_fitted_)
+        fit_columns();
+    QWidget::showEvent(event);
 }
 
 int SourcesView::check_interval_hours() const {

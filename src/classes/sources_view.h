@@ -59,7 +59,11 @@ Q_SIGNALS:
     void checkAllRequested();
     void fetchRequested(const QString &address);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void fit_columns();
     QList<kestrune::LibrarySource> chosen() const;
     void show_menu(const QPoint &position);
 
@@ -71,4 +75,5 @@ private:
     QAction *check_ = nullptr;
     QAction *fetch_ = nullptr;
     QAction *forget_ = nullptr;
+    bool columns_fitted_ = false;
 };

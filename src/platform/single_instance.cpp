@@ -46,9 +46,6 @@ SingleInstance::SingleInstance(const QString &profile_directory, QObject *parent
     , profile_directory_(profile_directory)
     , server_name_(instance_server_name(profile_directory))
     , lock_(QDir(profile_directory).filePath(u"instance.lock"_s)) {
-    // Only a lock whose process is gone is stale: however long a window has
-    // been open, its lock holds.
-    lock_.setStaleLockTime(0);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *peer = server_.nextPendingConnection())
             take_connection(peer);
@@ -69,11 +66,11 @@ SingleInstance::Role SingleInstance::claim(const QString &address, std::chrono::
     }
     const QDeadlineTimer deadline(wait);
     while (true) {
-        if (lock_.tryLock(0)) {
+        if (lock_.try_lock()) {
             listen();
             return Role::First;
         }
-        if (lock_.error() != QLockFile::LockFailedError) {
+        if (lock_.error() != FileLock::Error::Held) {
             // A lock that cannot be made at all (a read-only profile): no
             // other process can hold it either.
             return Role::First;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/file_lock.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -50,7 +51,7 @@ private:
 
     QString profile_directory_;
     QString server_name_;
-    QLockFile lock_;
+    FileLock lock_;
     QLocalServer server_;
     QString problem_;
 };

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace kestrune {
@@ -503,6 +508,12 @@ ToolCheck::~ToolCheck() {
 }
 
 void ToolCheck::work() {
+#ifdef Q_OS_LINUX
+    // The check runs while the user starts to work in the window: it yields
+    // to that, and so do the version probes it starts, which take the nice
+    // value of the thread that starts them.
+    ::setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
+#endif
     ToolInventory &inventory = ToolInventory::instance();
     inventory.check_releases();
     if (isInterruptionRequested())
