@@ -77,6 +77,18 @@ QString human_size(qint64 bytes) {
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+// The length the server states for the file itself (not for a redirection
+// or an error page), or -1.
+qint64 announced_length(const QNetworkReply *reply) {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.toInt() == 200 && length.isValid() ? length.toLongLong() : -1;
+}
+
+// What a reply for the checksum file may hold before it is taken: a few of
+// the socket's reads.
+constexpr qint64 CHECKSUMS_READ_BUFFER = 64 * 1024;
+
 } // namespace
 
 ReleaseFiles release_files(ManagedTool tool, const QString &kernel, const QString &cpu) {
@@ -316,15 +328,33 @@ void ToolInstaller::install(ManagedTool tool) {
             release_url_ = resolved;
         }
     });
-    // Kept in memory until it ends, so it is cut while it arrives.
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (received > CHECKSUMS_LIMIT || total > CHECKSUMS_LIMIT) {
-            cut_reply(tr("The release's checksum file %1 is larger than %2, which no checksum "
-                         "file is.")
-                          .arg(files_.checksums, human_size(CHECKSUMS_LIMIT)));
-        }
+    // The file is kept in memory until it ends, so it is taken as it
+    // arrives and cut at its limit. Without a bound on the reply's buffer,
+    // Qt reads from the socket as fast as the server sends, and a fast
+    // server gets many megabytes into memory before the cut takes effect;
+    // with it, the socket is read only as fast as this takes the data.
+    reply->setReadBufferSize(CHECKSUMS_READ_BUFFER);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        if (announced_length(reply) > CHECKSUMS_LIMIT)
+            cut_reply(checksums_too_large());
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (!take_checksums(reply))
+            cut_reply(checksums_too_large());
     });
     connect(reply, &QNetworkReply::finished, this, &ToolInstaller::checksums_arrived);
+}
+
+QString ToolInstaller::checksums_too_large() const {
+    return tr("The release's checksum file %1 is larger than %2, which no checksum file is.")
+        .arg(files_.checksums, human_size(CHECKSUMS_LIMIT));
+}
+
+bool ToolInstaller::take_checksums(QNetworkReply *reply) {
+    if (checksums_.size() + reply->bytesAvailable() > CHECKSUMS_LIMIT)
+        return false;
+    checksums_ += reply->readAll();
+    return true;
 }
 
 void ToolInstaller::cut_reply(const QString &reason) {
@@ -365,7 +395,12 @@ void ToolInstaller::checksums_arrived() {
         fail(failure);
         return;
     }
-    expected_ = expected_sha256(reply->read(CHECKSUMS_LIMIT), files_.asset);
+    if (!take_checksums(reply)) { // whatever came with the end
+        fail(checksums_too_large());
+        return;
+    }
+    expected_ = expected_sha256(checksums_, files_.asset);
+    checksums_.clear();
     if (expected_.isEmpty()) {
         fail(tr("The release's checksum file %1 gives no SHA-256 for %2.")
                  .arg(files_.checksums, files_.asset));
@@ -386,9 +421,7 @@ void ToolInstaller::checksums_arrived() {
     // What the reply holds before it is written out stays small.
     next->setReadBufferSize(1 << 20);
     connect(next, &QNetworkReply::metaDataChanged, this, [this, next] {
-        const QVariant length = next->header(QNetworkRequest::ContentLengthHeader);
-        const QVariant status = next->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.toInt() == 200 && length.isValid() && length.toLongLong() > asset_limit_)
+        if (announced_length(next) > asset_limit_)
             cut_reply(asset_too_large());
     });
     connect(next, &QNetworkReply::readyRead, this, &ToolInstaller::asset_data_arrived);
@@ -550,6 +583,7 @@ void ToolInstaller::fail(const QString &reason) {
 }
 
 void ToolInstaller::finish() {
+    checksums_.clear();
     download_.reset();
     program_.reset();
     hash_.reset();

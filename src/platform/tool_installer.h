@@ -138,6 +138,10 @@ Q_SIGNALS:
 private:
     QNetworkReply *get(const QUrl &url);
     void checksums_arrived();
+    // Adds what the reply holds to the checksum file; false, taking
+    // nothing, when that would make it larger than any checksum file.
+    bool take_checksums(QNetworkReply *reply);
+    QString checksums_too_large() const;
     // Ends the reply under way because of what it sends; it then fails with
     // the reason.
     void cut_reply(const QString &reason);
@@ -169,6 +173,7 @@ private:
     ReleaseFiles files_;
     QUrl release_url_; // where the release's own files are, once known
     QString release_;
+    QByteArray checksums_; // the checksum file as far as it has come
     QByteArray expected_;
     QNetworkReply *reply_ = nullptr;
     std::unique_ptr<QTemporaryFile> download_;
