@@ -425,7 +425,6 @@ void ToolInstaller::checksums_arrived() {
             cut_reply(asset_too_large());
     });
     connect(next, &QNetworkReply::readyRead, this, &ToolInstaller::asset_data_arrived);
-    connect(next, &QNetworkReply::downloadProgress, this, &ToolInstaller::progressChanged);
     connect(next, &QNetworkReply::finished, this, &ToolInstaller::asset_arrived);
 }
 
@@ -448,6 +447,8 @@ void ToolInstaller::asset_data_arrived() {
         return;
     }
     const QByteArray data = reply_->readAll();
+    if (data.isEmpty())
+        return;
     hash_->addData(data);
     errno = 0;
     if (download_->write(data) != data.size() || !download_->flush()) {
@@ -459,7 +460,13 @@ void ToolInstaller::asset_data_arrived() {
         reply->abort();
         reply->deleteLater();
         fail(failure);
+        return;
     }
+    // Told here rather than by the reply's downloadProgress, which Qt sends
+    // at most every 100 ms and then only with the next data: a server that
+    // sends a part quickly and then pauses would leave the bar at nothing
+    // for as long as it pauses.
+    Q_EMIT progressChanged(download_->size(), announced_length(reply_));
 }
 
 void ToolInstaller::asset_arrived() {

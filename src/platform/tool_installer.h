@@ -126,7 +126,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // What the installation does now, in a few words for the user.
     void stageChanged(const QString &text);
-    // Bytes of the asset received so far; total is -1 while unknown.
+    // Bytes of the asset received so far, told as each piece is written;
+    // total is -1 while unknown.
     void progressChanged(qint64 received, qint64 total);
     // The tool is in place at path; release is the release's tag when the
     // server told it (empty otherwise).
