@@ -1735,6 +1735,14 @@
         <extracomment>%1 is the sentence that says why the installation failed.</extracomment>
         <translation>%1 Die bereits installierte Kopie blieb, wie sie war.</translation>
     </message>
+    <message>
+        <source>The release server sent the download of %1 on to %2, which is not a secure web address; Kestrune did not follow it.</source>
+        <translation>Der Server der Veröffentlichungen leitete das Herunterladen von %1 weiter an %2, keine sichere Webadresse; Kestrune ist dem nicht gefolgt.</translation>
+    </message>
+    <message>
+        <source>The release server sent the download of %1 on more than %2 times; Kestrune stopped following it.</source>
+        <translation>Der Server der Veröffentlichungen leitete das Herunterladen von %1 mehr als %2-mal weiter; Kestrune ist dem nicht weiter gefolgt.</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

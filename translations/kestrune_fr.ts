@@ -1735,6 +1735,14 @@
         <extracomment>%1 is the sentence that says why the installation failed.</extracomment>
         <translation>%1 La copie déjà installée a été laissée telle quelle.</translation>
     </message>
+    <message>
+        <source>The release server sent the download of %1 on to %2, which is not a secure web address; Kestrune did not follow it.</source>
+        <translation>Le serveur des versions a renvoyé le téléchargement de %1 vers %2, qui n&apos;est pas une adresse web sûre&#xa0;; Kestrune ne l&apos;a pas suivi.</translation>
+    </message>
+    <message>
+        <source>The release server sent the download of %1 on more than %2 times; Kestrune stopped following it.</source>
+        <translation>Le serveur des versions a renvoyé le téléchargement de %1 plus de %2 fois&#xa0;; Kestrune a cessé de le suivre.</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

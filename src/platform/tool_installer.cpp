@@ -77,6 +77,34 @@ QString human_size(qint64 bytes) {
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+// Whether the reply's body is the file asked for, not a redirection's or an
+// error page.
+bool is_the_file(const QNetworkReply *reply) {
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
+// Where a redirection sends the request on to; empty for any other answer.
+QUrl redirection(const QNetworkReply *reply) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (status < 300 || status >= 400 || target.isEmpty())
+        return {};
+    return reply->url().resolved(target);
+}
+
+// The length the server states for the file itself (not for a redirection
+// or an error page), or -1.
+qint64 announced_length(const QNetworkReply *reply) {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return is_the_file(reply) && length.isValid() ? length.toLongLong() : -1;
+}
+
+// What a reply may hold before it is taken: for the checksum file, which is
+// kept in memory, a few of the socket's reads; for the asset, which is
+// written out as it comes, enough to write in large pieces.
+constexpr qint64 CHECKSUMS_READ_BUFFER = 64 * 1024;
+constexpr qint64 ASSET_READ_BUFFER = 1 << 20;
+
 } // namespace
 
 ReleaseFiles release_files(ManagedTool tool, const QString &kernel, const QString &cpu) {
@@ -259,17 +287,22 @@ QString ToolInstaller::target_path() const {
     return QDir(directory_).filePath(installed_tool_name(tool_));
 }
 
-QNetworkReply *ToolInstaller::get(const QUrl &url) {
+QNetworkReply *ToolInstaller::get(const QUrl &url, qint64 read_buffer) {
     if (!network_)
         network_ = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
+    // Redirections are followed here, each with a request of its own: the
+    // read buffer size of a reply that Qt redirects itself does not reach
+    // the request Qt makes for the next hop, which then reads the socket as
+    // fast as the server sends, however little of it is taken.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(int(stall_limit_.count()));
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Kestrune/" KESTRUNE_VERSION));
     // The same trust store as every other fetch.
     trust_shipped_roots(request);
     reply_ = network_->get(request);
+    reply_->setReadBufferSize(read_buffer);
     return reply_;
 }
 
@@ -298,33 +331,42 @@ void ToolInstaller::install(ManagedTool tool) {
 
     release_url_.clear();
     cut_reason_.clear();
+    redirects_ = 0;
     Q_EMIT stageChanged(tr("Looking for the newest release of %1…").arg(tool_display_name(tool)));
-    const QUrl latest = latest_release_url(tool, files_.checksums);
-    QNetworkReply *reply = get(latest);
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &to) {
-        if (!release_url_.isEmpty())
-            return;
-        // The first hop leads from "latest" to the release itself:
-        // .../releases/download/<tag>/<file>. The asset is taken from there
-        // too, so that it and its checksum come from the same release even
-        // when a new one is published in between.
-        const QUrl resolved = reply->url().resolved(to);
-        const QStringList parts = resolved.path().split(u'/');
-        if (parts.size() >= 4 && parts.last() == files_.checksums &&
-            parts[parts.size() - 3] == u"download"_s) {
-            release_ = parts[parts.size() - 2];
-            release_url_ = resolved;
-        }
+    fetch_checksums(latest_release_url(tool, files_.checksums));
+}
+
+void ToolInstaller::fetch_checksums(const QUrl &url) {
+    // The file is kept in memory until it ends, so it is taken as it
+    // arrives and cut at its limit. The small read buffer makes Qt read the
+    // socket only as fast as this takes the data; without it, a fast server
+    // gets many megabytes into memory before the cut takes effect.
+    QNetworkReply *reply = get(url, CHECKSUMS_READ_BUFFER);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        if (announced_length(reply) > CHECKSUMS_LIMIT)
+            cut_reply(checksums_too_large());
     });
-    // Kept in memory until it ends, so it is cut while it arrives.
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (received > CHECKSUMS_LIMIT || total > CHECKSUMS_LIMIT) {
-            cut_reply(tr("The release's checksum file %1 is larger than %2, which no checksum "
-                         "file is.")
-                          .arg(files_.checksums, human_size(CHECKSUMS_LIMIT)));
-        }
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (!take_checksums(reply))
+            cut_reply(checksums_too_large());
     });
     connect(reply, &QNetworkReply::finished, this, &ToolInstaller::checksums_arrived);
+}
+
+QString ToolInstaller::checksums_too_large() const {
+    return tr("The release's checksum file %1 is larger than %2, which no checksum file is.")
+        .arg(files_.checksums, human_size(CHECKSUMS_LIMIT));
+}
+
+bool ToolInstaller::take_checksums(QNetworkReply *reply) {
+    if (!is_the_file(reply)) {
+        reply->skip(reply->bytesAvailable());
+        return true;
+    }
+    if (checksums_.size() + reply->bytesAvailable() > CHECKSUMS_LIMIT)
+        return false;
+    checksums_ += reply->readAll();
+    return true;
 }
 
 void ToolInstaller::cut_reply(const QString &reason) {
@@ -340,7 +382,7 @@ QString ToolInstaller::reply_failure(QNetworkReply *reply, const QString &file) 
     if (!cut_reason_.isEmpty())
         return cut_reason_;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() >= 400) {
+    if (status.isValid() && status.toInt() >= 300 && redirection(reply).isEmpty()) {
         return tr("The release server answered \"%1 %2\" for %3.")
             .arg(QString::number(status.toInt()),
                  reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), file);
@@ -365,7 +407,27 @@ void ToolInstaller::checksums_arrived() {
         fail(failure);
         return;
     }
-    expected_ = expected_sha256(reply->read(CHECKSUMS_LIMIT), files_.asset);
+    if (const QUrl to = redirection(reply); !to.isEmpty()) {
+        // The first hop leads from "latest" to the release itself:
+        // .../releases/download/<tag>/<file>. The asset is taken from there
+        // too, so that it and its checksum come from the same release even
+        // when a new one is published in between.
+        const QStringList parts = to.path().split(u'/');
+        if (release_url_.isEmpty() && parts.size() >= 4 && parts.last() == files_.checksums &&
+            parts[parts.size() - 3] == u"download"_s) {
+            release_ = parts[parts.size() - 2];
+            release_url_ = to;
+        }
+        if (may_follow(reply->url(), to, files_.checksums))
+            fetch_checksums(to);
+        return;
+    }
+    if (!take_checksums(reply)) { // whatever came with the end
+        fail(checksums_too_large());
+        return;
+    }
+    expected_ = expected_sha256(checksums_, files_.asset);
+    checksums_.clear();
     if (expected_.isEmpty()) {
         fail(tr("The release's checksum file %1 gives no SHA-256 for %2.")
                  .arg(files_.checksums, files_.asset));
@@ -382,18 +444,39 @@ void ToolInstaller::checksums_arrived() {
     Q_EMIT stageChanged(release_.isEmpty() ? tr("Downloading %1…").arg(files_.asset)
                                            : tr("Downloading %1 %2…").arg(files_.asset, release_));
     Q_EMIT progressChanged(0, -1);
-    QNetworkReply *next = get(asset);
+    redirects_ = 0;
+    fetch_asset(asset);
+}
+
+void ToolInstaller::fetch_asset(const QUrl &url) {
     // What the reply holds before it is written out stays small.
-    next->setReadBufferSize(1 << 20);
-    connect(next, &QNetworkReply::metaDataChanged, this, [this, next] {
-        const QVariant length = next->header(QNetworkRequest::ContentLengthHeader);
-        const QVariant status = next->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.toInt() == 200 && length.isValid() && length.toLongLong() > asset_limit_)
+    QNetworkReply *reply = get(url, ASSET_READ_BUFFER);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        if (announced_length(reply) > asset_limit_)
             cut_reply(asset_too_large());
     });
-    connect(next, &QNetworkReply::readyRead, this, &ToolInstaller::asset_data_arrived);
-    connect(next, &QNetworkReply::downloadProgress, this, &ToolInstaller::progressChanged);
-    connect(next, &QNetworkReply::finished, this, &ToolInstaller::asset_arrived);
+    connect(reply, &QNetworkReply::readyRead, this, &ToolInstaller::asset_data_arrived);
+    connect(reply, &QNetworkReply::finished, this, &ToolInstaller::asset_arrived);
+}
+
+bool ToolInstaller::may_follow(const QUrl &from, const QUrl &to, const QString &file) {
+    // What Qt's NoLessSafeRedirectPolicy allows: never from HTTPS to plain
+    // HTTP, and only to a web address.
+    const bool safe =
+        to.scheme() == u"https"_s || (to.scheme() == u"http"_s && from.scheme() == u"http"_s);
+    if (!safe) {
+        fail(tr("The release server sent the download of %1 on to %2, which is not a secure web "
+                "address; Kestrune did not follow it.")
+                 .arg(file, to.toDisplayString()));
+        return false;
+    }
+    if (++redirects_ > MAX_REDIRECTS) {
+        fail(tr("The release server sent the download of %1 on more than %2 times; Kestrune "
+                "stopped following it.")
+                 .arg(file, QString::number(MAX_REDIRECTS)));
+        return false;
+    }
+    return true;
 }
 
 QString ToolInstaller::asset_too_large() const {
@@ -403,10 +486,10 @@ QString ToolInstaller::asset_too_large() const {
 }
 
 void ToolInstaller::asset_data_arrived() {
-    // Only the final answer's body is the file; an error page is not.
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() != 200)
+    if (!is_the_file(reply_)) {
+        reply_->skip(reply_->bytesAvailable());
         return;
+    }
     if (download_->size() + reply_->bytesAvailable() > asset_limit_) {
         if (reply_->isFinished())
             cut_reason_ = asset_too_large(); // asset_arrived() fails with it
@@ -415,6 +498,8 @@ void ToolInstaller::asset_data_arrived() {
         return;
     }
     const QByteArray data = reply_->readAll();
+    if (data.isEmpty())
+        return;
     hash_->addData(data);
     errno = 0;
     if (download_->write(data) != data.size() || !download_->flush()) {
@@ -426,7 +511,13 @@ void ToolInstaller::asset_data_arrived() {
         reply->abort();
         reply->deleteLater();
         fail(failure);
+        return;
     }
+    // Told here rather than by the reply's downloadProgress, which Qt sends
+    // at most every 100 ms and then only with the next data: a server that
+    // sends a part quickly and then pauses would leave the bar at nothing
+    // for as long as it pauses.
+    Q_EMIT progressChanged(download_->size(), announced_length(reply_));
 }
 
 void ToolInstaller::asset_arrived() {
@@ -435,6 +526,13 @@ void ToolInstaller::asset_arrived() {
         reply_ = nullptr;
         reply->deleteLater();
         fail(failure);
+        return;
+    }
+    if (const QUrl to = redirection(reply); !to.isEmpty()) {
+        reply_ = nullptr;
+        reply->deleteLater();
+        if (may_follow(reply->url(), to, files_.asset))
+            fetch_asset(to);
         return;
     }
     asset_data_arrived(); // whatever came with the end
@@ -550,6 +648,7 @@ void ToolInstaller::fail(const QString &reason) {
 }
 
 void ToolInstaller::finish() {
+    checksums_.clear();
     download_.reset();
     program_.reset();
     hash_.reset();

@@ -104,6 +104,9 @@ public:
     static constexpr qint64 ASSET_LIMIT = qint64(200) << 20;
     // The largest program unpacked from an archive (Deno is about 130 MB).
     static constexpr qint64 UNPACKED_LIMIT = qint64(500) << 20;
+    // Redirections followed for one file (GitHub takes two for a checksum
+    // file and one for an asset).
+    static constexpr int MAX_REDIRECTS = 10;
 
     explicit ToolInstaller(QString directory = managed_tools_directory(),
                            QObject *parent = nullptr);
@@ -126,7 +129,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // What the installation does now, in a few words for the user.
     void stageChanged(const QString &text);
-    // Bytes of the asset received so far; total is -1 while unknown.
+    // Bytes of the asset received so far, told as each piece is written;
+    // total is -1 while unknown.
     void progressChanged(qint64 received, qint64 total);
     // The tool is in place at path; release is the release's tag when the
     // server told it (empty otherwise).
@@ -136,13 +140,24 @@ Q_SIGNALS:
     void failed(kestrune::ManagedTool tool, const QString &reason);
 
 private:
-    QNetworkReply *get(const QUrl &url);
+    // Starts the request for one hop; the reply holds at most read_buffer
+    // bytes that were not taken.
+    QNetworkReply *get(const QUrl &url, qint64 read_buffer);
+    void fetch_checksums(const QUrl &url);
     void checksums_arrived();
+    // Adds what the reply holds to the checksum file; false, taking
+    // nothing, when that would make it larger than any checksum file.
+    bool take_checksums(QNetworkReply *reply);
+    QString checksums_too_large() const;
     // Ends the reply under way because of what it sends; it then fails with
     // the reason.
     void cut_reply(const QString &reason);
     void asset_data_arrived();
     QString asset_too_large() const;
+    void fetch_asset(const QUrl &url);
+    // Whether the redirection from one address to the other may be taken;
+    // fails the installation when not.
+    bool may_follow(const QUrl &from, const QUrl &to, const QString &file);
     void asset_arrived();
     void unpacked();
     void put_in_place(const QString &file);
@@ -167,8 +182,10 @@ private:
     bool cancelled_ = false;
     ManagedTool tool_ = ManagedTool::YtDlp;
     ReleaseFiles files_;
-    QUrl release_url_; // where the release's own files are, once known
+    QUrl release_url_;  // where the release's own files are, once known
+    int redirects_ = 0; // taken for the file under way
     QString release_;
+    QByteArray checksums_; // the checksum file as far as it has come
     QByteArray expected_;
     QNetworkReply *reply_ = nullptr;
     std::unique_ptr<QTemporaryFile> download_;

@@ -188,16 +188,21 @@ private:
         socket->write(head + "\r\n");
         if (response.endless) {
             const QByteArray chunk(64 * 1024, 'x');
-            // Keeps at most two chunks queued in the socket.
-            const auto more = [this, socket, chunk] {
-                while (socket->state() == QAbstractSocket::ConnectedState &&
-                       socket->bytesToWrite() < 2 * chunk.size()) {
-                    socket->write(chunk);
+            // Keeps at most two chunks queued in the socket, counting what
+            // waits there already encrypted: bytesToWrite() counts only what
+            // is still to be encrypted, and topping that up at each write to
+            // the network would let a backlog grow in this process's memory,
+            // which the tests measure as the reader's, whenever the reader
+            // takes less than a chunk at a time.
+            auto *tls = qobject_cast<QSslSocket *>(socket);
+            const auto more = [this, tls, chunk] {
+                while (tls->state() == QAbstractSocket::ConnectedState &&
+                       tls->bytesToWrite() + tls->encryptedBytesToWrite() < 2 * chunk.size()) {
+                    tls->write(chunk);
                     endless_sent_.fetchAndAddRelaxed(chunk.size());
                 }
             };
-            QObject::connect(qobject_cast<QSslSocket *>(socket), &QSslSocket::encryptedBytesWritten,
-                             socket, more);
+            QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, more);
             more();
             return;
         }

@@ -222,7 +222,9 @@ private Q_SLOTS:
         QTRY_COMPARE(yt_version->text(), u"2023.03.04"_s);
 
         QTest::mouseClick(child<QPushButton>(dialog, u"ytDlpInstallButton"_s), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 30'000);
+        // Everything that came before the pause shows, however quickly it
+        // came: the server sends nothing more until the stall limit.
+        QTRY_COMPARE_WITH_TIMEOUT(progress->value(), int(stalls.stall_at / 1024), 30'000);
         QCOMPARE(progress->maximum(), int(current_yt_dlp.size() / 1024));
         QTest::mouseClick(child<QPushButton>(dialog, u"cancelInstallButton"_s), Qt::LeftButton);
         QTRY_COMPARE(status->text(), u"Cancelled."_s);

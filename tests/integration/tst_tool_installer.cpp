@@ -93,7 +93,10 @@ enum class Fault {
     Stalls,
     Unwritable,
     Cancelled,
-    EmptyZip
+    EmptyZip,
+    RedirectToHttp,  // the mirror sends the download on to plain HTTP
+    RedirectToFile,  // ... to a file of this machine
+    EndlessRedirects // ... to itself, again and again
 };
 
 } // namespace
@@ -142,6 +145,25 @@ class TestToolInstaller : public QObject {
         }
         server.publish(project, tag, files.checksums, checksums);
         server.publish(project, tag, files.asset, asset);
+
+        const QString mirror = u"/mirror/"_s + tag + u'/' + files.asset;
+        LocalReleaseServer::Response onward;
+        onward.status = 302;
+        onward.reason = "Found";
+        switch (fault) {
+        case Fault::RedirectToHttp:
+            onward.location = "http://127.0.0.1:1" + mirror.toUtf8();
+            break;
+        case Fault::RedirectToFile:
+            onward.location = "file:///etc/passwd";
+            break;
+        case Fault::EndlessRedirects:
+            onward.location = server.base().toUtf8() + mirror.toUtf8();
+            break;
+        default:
+            return;
+        }
+        server.set_response(mirror, onward);
     }
 
 private Q_SLOTS:
@@ -195,6 +217,15 @@ private Q_SLOTS:
         QTest::addRow("cancel halfway") << yt << true << Fault::Cancelled << u"Cancelled."_s;
         QTest::addRow("zip without the program")
             << deno << true << Fault::EmptyZip << u"the archive holds no deno"_s;
+        QTest::addRow("redirect to plain HTTP")
+            << yt << true << Fault::RedirectToHttp
+            << u"on to http://127.0.0.1:1/mirror/2026.08.19/"_s +
+                   kestrune::release_files(yt).asset + u", which is not a secure web address"_s;
+        QTest::addRow("redirect to a local file")
+            << yt << true << Fault::RedirectToFile
+            << u"on to file:///etc/passwd, which is not a secure web address"_s;
+        QTest::addRow("endless redirects")
+            << yt << true << Fault::EndlessRedirects << u"on more than 10 times"_s;
     }
 
     void installs_only_a_verified_release() {
