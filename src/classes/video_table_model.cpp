@@ -20,25 +20,26 @@ RowLook look_of(const kestrune::DownloadJob &job) {
     switch (job.state) {
     case DownloadState::Queued:
         return {false,
-                job.note.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Queued")
-                                   : job.note,
+                job.note().isEmpty() ? QCoreApplication::translate("VideoTableModel", "Queued")
+                                     : job.note(),
                 {}};
     case DownloadState::Running:
         return {false,
-                job.progress.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Starting")
-                                       : job.progress,
-                job.detail};
+                job.progress().isEmpty()
+                    ? QCoreApplication::translate("VideoTableModel", "Starting")
+                    : job.progress(),
+                job.detail()};
     case DownloadState::Complete:
-        return {true, QCoreApplication::translate("VideoTableModel", "Complete"), job.written};
+        return {true, QCoreApplication::translate("VideoTableModel", "Complete"), job.written()};
     case DownloadState::Failed:
-        return {false, QCoreApplication::translate("VideoTableModel", "Failed"), job.detail};
+        return {false, QCoreApplication::translate("VideoTableModel", "Failed"), job.detail()};
     case DownloadState::Cancelled:
         return {false, QCoreApplication::translate("VideoTableModel", "Cancelled"), {}};
     case DownloadState::Paused:
         return {false,
-                job.note.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Paused")
-                                   : job.note,
-                job.detail};
+                job.note().isEmpty() ? QCoreApplication::translate("VideoTableModel", "Paused")
+                                     : job.note(),
+                job.detail()};
     }
     return {};
 }
@@ -167,8 +168,8 @@ void VideoTableModel::set_rows(QList<VideoRow> rows) {
     rows_named_ = false;
     // The reset tells the view of every row.
     followed_.first = followed_.last = -1;
-    last_row_of_link_.clear();
-    earlier_row_of_link_.clear();
+    last_row_of_bucket_.clear();
+    earlier_row_of_bucket_.clear();
     ticked_ =
         std::count_if(rows_.begin(), rows_.end(), [](const VideoRow &row) { return row.ticked; });
     endResetModel();
@@ -408,16 +409,30 @@ void VideoTableModel::retarget(const QString &directory) {
     }
 }
 
+qsizetype VideoTableModel::bucket_of(const QString &link) const {
+    // A power of two of buckets.
+    return qsizetype(qHash(link) & size_t(last_row_of_bucket_.size() - 1));
+}
+
 void VideoTableModel::index_rows() const {
-    if (earlier_row_of_link_.size() == rows_.size())
+    qsizetype indexed = earlier_row_of_bucket_.size();
+    if (indexed == rows_.size())
         return;
-    if (last_row_of_link_.isEmpty())
-        last_row_of_link_.reserve(rows_.size());
-    earlier_row_of_link_.reserve(rows_.size());
-    for (qsizetype row = earlier_row_of_link_.size(); row < rows_.size(); ++row) {
-        // Counted from 1, so that a link new to the hash reads 0: no row.
-        int &last = last_row_of_link_[rows_.at(row).key.link];
-        earlier_row_of_link_.append(last - 1);
+    if (rows_.size() > last_row_of_bucket_.size()) {
+        // Grown past a row a bucket: indexed anew in at least twice the
+        // buckets, so that a table growing row by row is indexed a few times
+        // in all.
+        qsizetype buckets = 1024;
+        while (buckets < rows_.size())
+            buckets *= 2;
+        last_row_of_bucket_.fill(0, buckets);
+        earlier_row_of_bucket_.clear();
+        indexed = 0;
+    }
+    earlier_row_of_bucket_.reserve(rows_.size());
+    for (qsizetype row = indexed; row < rows_.size(); ++row) {
+        int &last = last_row_of_bucket_[bucket_of(rows_.at(row).key.link)];
+        earlier_row_of_bucket_.append(last - 1);
         last = int(row) + 1;
     }
 }
@@ -425,9 +440,11 @@ void VideoTableModel::index_rows() const {
 template <typename Each>
 void VideoTableModel::for_rows_of(const DownloadKey &key, Each each) const {
     index_rows();
-    for (int row = last_row_of_link_.value(key.link) - 1; row >= 0;
-         row = earlier_row_of_link_.at(row)) {
-        if (rows_.at(row).key.stem == key.stem)
+    if (last_row_of_bucket_.isEmpty())
+        return;
+    for (int row = last_row_of_bucket_.at(bucket_of(key.link)) - 1; row >= 0;
+         row = earlier_row_of_bucket_.at(row)) {
+        if (rows_.at(row).key == key)
             each(row);
     }
 }
@@ -455,18 +472,17 @@ void VideoTableModel::follow_job(const DownloadKey &key) {
     });
 }
 
-void VideoTableModel::follow_jobs(const QList<DownloadKey> &keys) {
+void VideoTableModel::follow_jobs(qsizetype from) {
     // A press queues thousands, all alike (queued, nothing else to say yet):
     // one look serves them all, and the view hears of the rows once.
-    if (keys.isEmpty())
+    if (!downloads_ || from >= downloads_->order_size())
         return;
-    const kestrune::DownloadJob *job = downloads_ ? downloads_->job(keys.first()) : nullptr;
-    const RowLook look = job ? look_of(*job) : look_of_key(keys.first());
+    const RowLook look = look_of(*downloads_->job(downloads_->key_at(from)));
     int first = -1;
     int last = -1;
     Change changed;
-    for (const DownloadKey &key : keys) {
-        for_rows_of(key, [&](int row) {
+    for (qsizetype position = from; position < downloads_->order_size(); ++position) {
+        for_rows_of(downloads_->key_at(position), [&](int row) {
             const Change change = apply_look(rows_[row], look);
             if (!change.progress && !change.whole_row)
                 return;
@@ -525,14 +541,12 @@ void VideoTableModel::tick_range(int from, int to, bool tick) {
     set_ticks(rows, tick);
 }
 
-QList<kestrune::DownloadRequest> VideoTableModel::ticked_requests() const {
-    QList<kestrune::DownloadRequest> requests;
-    requests.reserve(ticked_);
+void VideoTableModel::each_ticked(
+    const std::function<void(const DownloadKey &, const QString &)> &take) const {
     for (const VideoRow &row : rows_) {
         if (row.ticked)
-            requests.append({row.key, row.title});
+            take(row.key, row.title);
     }
-    return requests;
 }
 
 QString VideoTableModel::downloaded_file(int row) const {
