@@ -481,17 +481,33 @@ void VideoTableModel::follow_jobs(qsizetype from) {
     int first = -1;
     int last = -1;
     Change changed;
-    for (qsizetype position = from; position < downloads_->order_size(); ++position) {
-        for_rows_of(downloads_->key_at(position), [&](int row) {
-            const Change change = apply_look(rows_[row], look);
-            if (!change.progress && !change.whole_row)
-                return;
-            first = first < 0 ? row : std::min(first, row);
-            last = std::max(last, row);
-            changed.progress |= change.progress;
-            changed.whole_row |= change.whole_row;
-        });
+    const auto follow = [&](int row) {
+        const Change change = apply_look(rows_[row], look);
+        if (!change.progress && !change.whole_row)
+            return;
+        first = first < 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+        changed.progress |= change.progress;
+        changed.whole_row |= change.whole_row;
+    };
+    const qsizetype end = downloads_->order_size();
+    qsizetype position = from;
+    // A press queues ticked rows in the table's order, and where no video
+    // is listed twice under one name a download has one row: a walk down
+    // the ticked rows finds them in turn, without indexing every row's link.
+    // Whatever the walk does not find (downloads queued from rows in
+    // another order or unticked) is looked up.
+    if (rows_named_ && !names_.repeats()) {
+        for (qsizetype row = 0; row < rows_.size() && position < end; ++row) {
+            const VideoRow &each = rows_.at(row);
+            if (each.ticked && each.key == downloads_->key_at(position)) {
+                follow(int(row));
+                ++position;
+            }
+        }
     }
+    for (; position < end; ++position)
+        for_rows_of(downloads_->key_at(position), follow);
     if (first >= 0)
         tell_changed(first, last, changed);
 }
