@@ -55,6 +55,10 @@ VideoTableModel::~VideoTableModel() {
 
 namespace {
 
+quint32 link_hash_of(const QString &link) {
+    return quint32(qHash(link));
+}
+
 const Qt::ItemFlags LOCKED_CHECK_FLAGS = Qt::ItemIsSelectable | Qt::ItemIsUserTristate;
 
 const QList<int> TICK_ROLES{Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole};
@@ -334,7 +338,8 @@ VideoRow VideoTableModel::row_for(qsizetype index) {
     const VideoEntry &entry = videos_.at(index);
     DownloadKey key{entry.link, kestrune::target_path_stem(directory_, names_.names().at(index))};
     RowLook look = look_of_key(key);
-    return {entry.title, entry.link, std::move(look), false, std::move(key)};
+    const quint32 hash = link_hash_of(key.link);
+    return {entry.title, entry.link, std::move(look), false, true, hash, std::move(key)};
 }
 
 void VideoTableModel::show_videos(const VideoList &videos, const QString &directory) {
@@ -409,9 +414,9 @@ void VideoTableModel::retarget(const QString &directory) {
     }
 }
 
-qsizetype VideoTableModel::bucket_of(const QString &link) const {
+qsizetype VideoTableModel::bucket_of(quint32 link_hash) const {
     // A power of two of buckets.
-    return qsizetype(qHash(link) & size_t(last_row_of_bucket_.size() - 1));
+    return qsizetype(link_hash & quint32(last_row_of_bucket_.size() - 1));
 }
 
 void VideoTableModel::index_rows() const {
@@ -431,7 +436,9 @@ void VideoTableModel::index_rows() const {
     }
     earlier_row_of_bucket_.reserve(rows_.size());
     for (qsizetype row = indexed; row < rows_.size(); ++row) {
-        int &last = last_row_of_bucket_[bucket_of(rows_.at(row).key.link)];
+        const VideoRow &each = rows_.at(row);
+        int &last = last_row_of_bucket_[bucket_of(each.hashed ? each.link_hash
+                                                              : link_hash_of(each.key.link))];
         earlier_row_of_bucket_.append(last - 1);
         last = int(row) + 1;
     }
@@ -442,9 +449,11 @@ void VideoTableModel::for_rows_of(const DownloadKey &key, Each each) const {
     index_rows();
     if (last_row_of_bucket_.isEmpty())
         return;
-    for (int row = last_row_of_bucket_.at(bucket_of(key.link)) - 1; row >= 0;
+    const quint32 hash = link_hash_of(key.link);
+    for (int row = last_row_of_bucket_.at(bucket_of(hash)) - 1; row >= 0;
          row = earlier_row_of_bucket_.at(row)) {
-        if (rows_.at(row).key == key)
+        const VideoRow &candidate = rows_.at(row);
+        if ((!candidate.hashed || candidate.link_hash == hash) && candidate.key == key)
             each(row);
     }
 }

@@ -42,6 +42,10 @@ struct VideoRow {
     QString link;
     RowLook look;
     bool ticked = false;
+    // The hash of the key's link, when made with the row: the rows of a
+    // download are then found without reading every row's link again.
+    bool hashed = false;
+    quint32 link_hash = 0;
     kestrune::DownloadKey key = {};
 };
 
@@ -195,7 +199,7 @@ private:
     VideoRow row_for(qsizetype index);
     // Brings the rows-by-link index up to the last row.
     void index_rows() const;
-    qsizetype bucket_of(const QString &link) const;
+    qsizetype bucket_of(quint32 link_hash) const;
     // The rows of a download, in no particular order.
     template <typename Each> void for_rows_of(const kestrune::DownloadKey &key, Each each) const;
 
