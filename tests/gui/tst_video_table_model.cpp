@@ -19,6 +19,17 @@ QList<VideoRow> rows_of(int count) {
     return rows;
 }
 
+// Seven rows of six videos and one more: the last is video 4 listed again,
+// or a video of its own.
+VideoList seven_rows(bool fourth_listed_twice) {
+    VideoList videos;
+    for (int i = 0; i < 7; ++i)
+        videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
+    if (fourth_listed_twice)
+        videos.last() = videos.at(4);
+    return videos;
+}
+
 // The rows and columns of each change the view was told of, as
 // "first row-last row:first column-last column".
 QStringList spans(const QSignalSpy &spy) {
@@ -125,11 +136,7 @@ private Q_SLOTS:
         QObject::connect(&manager, &kestrune::DownloadManager::jobChanged, &model,
                          &VideoTableModel::follow_job);
         QTemporaryDir folder;
-        VideoList videos;
-        for (int i = 0; i < 6; ++i)
-            videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
-        videos.append(videos.at(4));
-        model.show_videos(videos, folder.path());
+        model.show_videos(seven_rows(true), folder.path());
         QCOMPARE(model.rows_of(model.row(4).key), (QList<int>{4, 6}));
         QVERIFY(model.rows_of({model.row(4).key.link, u"elsewhere"_s}).isEmpty());
 
@@ -185,11 +192,7 @@ private Q_SLOTS:
         QObject::connect(&manager, &kestrune::DownloadManager::jobsQueued, &model,
                          &VideoTableModel::follow_jobs);
         QTemporaryDir folder;
-        VideoList videos;
-        for (int i = 0; i < 6; ++i)
-            videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
-        videos.append(listed_twice ? videos.at(4) : VideoEntry{u"Video 6"_s, u"https://127.0.0.1/v6"_s});
-        model.show_videos(videos, folder.path());
+        model.show_videos(seven_rows(listed_twice), folder.path());
         const auto press = [&](const QList<int> &rows) {
             QList<kestrune::DownloadRequest> requests;
             for (const int row : rows)
