@@ -83,9 +83,12 @@ QList<qsizetype> DistinctNames::add(const VideoList &entries) {
         if (sharing.first < 0) {
             sharing.first = index;
         } else if (sharing.clashed) {
+            // Its suffix tells it from other videos, not from itself.
+            repeats_ = true;
             give_suffix(index);
         } else if (links_.at(sharing.first) == entry.link) {
             // The same video listed twice is one download, not a clash.
+            repeats_ = true;
             sharing.others.append(index);
         } else {
             // The first clash: every entry of the name takes its suffix.

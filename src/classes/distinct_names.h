@@ -40,6 +40,9 @@ public:
     // gives the same name for another video.
     QList<qsizetype> add(const VideoList &entries);
     const QStringList &names() const { return names_; }
+    // Whether two entries may have one name for one video (a video listed
+    // twice), and so one download: false only when no two can.
+    bool repeats() const { return repeats_; }
 
 private:
     QString folded(const QString &name) const;
@@ -58,6 +61,7 @@ private:
         bool clashed = false;    // two different videos have the name
     };
     QHash<QString, Sharing> sharing_;
+    bool repeats_ = false;
 };
 
 } // namespace kestrune

@@ -30,9 +30,10 @@ int DownloadListModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant DownloadListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.row() >= downloads_.order().size())
+    if (!index.isValid() || index.row() >= rows_ || index.row() >= downloads_.order_size())
         return {};
-    const kestrune::DownloadJob *job = downloads_.job(downloads_.order().at(index.row()));
+    const kestrune::DownloadKey &key = downloads_.key_at(index.row());
+    const kestrune::DownloadJob *job = downloads_.job(key);
     if (!job)
         return {};
     switch (index.column()) {
@@ -54,9 +55,9 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const {
     }
     case download_columns::FOLDER:
         if (role == Qt::DisplayRole)
-            return QDir::toNativeSeparators(QFileInfo(job->key.stem).absolutePath());
+            return QDir::toNativeSeparators(QFileInfo(key.stem).absolutePath());
         if (role == Qt::ToolTipRole)
-            return QDir::toNativeSeparators(job->file.isEmpty() ? job->key.stem : job->file);
+            return QDir::toNativeSeparators(job->file().isEmpty() ? key.stem : job->file());
         return {};
     default:
         return {};
@@ -80,7 +81,7 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
 
 void DownloadListModel::on_order_changed() {
     beginResetModel();
-    rows_ = downloads_.order().size();
+    rows_ = downloads_.order_size();
     endResetModel();
 }
 

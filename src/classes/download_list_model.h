@@ -28,7 +28,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     // The download a row shows.
-    kestrune::DownloadKey key(int row) const { return downloads_.order().value(row); }
+    kestrune::DownloadKey key(int row) const {
+        return row >= 0 && row < downloads_.order_size() ? downloads_.key_at(row)
+                                                          : kestrune::DownloadKey();
+    }
     int row_of(const kestrune::DownloadKey &key) const;
 
 private:

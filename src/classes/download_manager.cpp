@@ -122,7 +122,7 @@ void DownloadManager::tick() {
     QList<DownloadKey> due;
     for (auto each = retry_at_.begin(); each != retry_at_.end();) {
         const DownloadJob *job = queue_.job(each.key());
-        if (!job || job->state != DownloadState::Paused || job->note.isEmpty()) {
+        if (!job || job->state != DownloadState::Paused || job->note().isEmpty()) {
             // The user took it over: paused, cancelled or removed it.
             each = retry_at_.erase(each);
             continue;
@@ -152,21 +152,34 @@ void DownloadManager::tick() {
     end_batch_if_idle(was_active);
 }
 
-QList<DownloadKey> DownloadManager::enqueue(const QList<DownloadRequest> &requests,
-                                            std::shared_ptr<const SettingsRecord> settings,
-                                            const OutputExtras &extras) {
-    QList<DownloadKey> queued;
-    queued.reserve(requests.size());
-    queue_.reserve(requests.size());
+qsizetype DownloadManager::enqueue(const QList<DownloadRequest> &requests,
+                                   std::shared_ptr<const SettingsRecord> settings,
+                                   const OutputExtras &extras) {
+    return enqueue(
+        requests.size(),
+        [&requests](const auto &take) {
+            for (const DownloadRequest &request : requests)
+                take(request.key, request.title);
+        },
+        std::move(settings), extras);
+}
+
+qsizetype DownloadManager::enqueue(qsizetype count, const RequestSource &requests,
+                                   std::shared_ptr<const SettingsRecord> settings,
+                                   const OutputExtras &extras) {
+    queue_.reserve(count);
     const auto shared_extras = std::make_shared<const OutputExtras>(extras);
-    for (const DownloadRequest &request : requests) {
-        if (queue_.enqueue(request.key, request.title, settings, shared_extras))
-            queued.append(request.key);
-    }
-    if (queued.isEmpty())
-        return queued;
+    qsizetype queued = 0;
+    requests([&](const DownloadKey &key, const QString &title) {
+        if (queue_.enqueue(key, title, settings, shared_extras))
+            ++queued;
+    });
+    if (queued == 0)
+        return 0;
+    // Each one queued went to the end of the order, a retried one too: the
+    // last of the order are this press's.
     Q_EMIT orderChanged();
-    Q_EMIT jobsQueued(queued);
+    Q_EMIT jobsQueued(queue_.order_size() - queued);
     start_waiting();
     return queued;
 }

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -23,6 +24,11 @@ struct DownloadRequest {
     DownloadKey key;
     QString title;
 };
+
+// Hands the videos of a press over one by one, in order: calls `take` with
+// each one's key and title.
+using RequestSource =
+    std::function<void(const std::function<void(const DownloadKey &, const QString &)> &take)>;
 
 // The downloads of this run of the program: the queue, and the engine
 // processes it runs, each in a worker thread that exists only while its
@@ -37,11 +43,16 @@ public:
     ~DownloadManager() override;
 
     // Queues the videos, in the order given, with the settings and extras of
-    // the press, and starts as many as may run. Returns those that were
+    // the press, and starts as many as may run. Returns how many were
     // queued: a video already queued, running or done is not queued again.
-    QList<DownloadKey> enqueue(const QList<DownloadRequest> &requests,
-                               std::shared_ptr<const SettingsRecord> settings,
-                               const OutputExtras &extras = {});
+    qsizetype enqueue(const QList<DownloadRequest> &requests,
+                      std::shared_ptr<const SettingsRecord> settings,
+                      const OutputExtras &extras = {});
+    // The same for the `count` videos a source hands over: a press of
+    // thousands makes no list of them first.
+    qsizetype enqueue(qsizetype count, const RequestSource &requests,
+                      std::shared_ptr<const SettingsRecord> settings,
+                      const OutputExtras &extras = {});
     // Downloads an earlier run left unfinished, paused: nothing starts until
     // the user resumes them. Each keeps the settings and extras it was
     // queued with (none: the defaults).
@@ -71,7 +82,11 @@ public:
     void stop();
 
     const DownloadJob *job(const DownloadKey &key) const { return queue_.job(key); }
-    const QList<DownloadKey> &order() const { return queue_.order(); }
+    // Every download, in the queue's order (a list made for the caller), and
+    // the same read place by place.
+    QList<DownloadKey> order() const { return queue_.order(); }
+    qsizetype order_size() const { return queue_.order_size(); }
+    const DownloadKey &key_at(qsizetype position) const { return queue_.key_at(position); }
     // Every download with its key, in no order (see DownloadJob::position).
     template <typename Each> void for_each_job(Each each) const { queue_.for_each_job(each); }
     QueueSummary summary() const { return queue_.summary(); }
@@ -111,10 +126,10 @@ Q_SIGNALS:
     // A download's state changed, or it came or went: not its progress.
     void stateChanged(const kestrune::DownloadKey &key);
     // Many downloads were queued at once (a press that queued thousands):
-    // said once, in place of jobChanged and stateChanged for each. Every one
-    // of them is Queued with no progress, detail or note yet, and
-    // orderChanged came just before.
-    void jobsQueued(const QList<kestrune::DownloadKey> &keys);
+    // said once, in place of jobChanged and stateChanged for each. They are
+    // those of the order from `first` on; every one of them is Queued with
+    // no progress, detail or note yet, and orderChanged came just before.
+    void jobsQueued(qsizetype first);
     // Downloads came, went or moved in the order.
     void orderChanged();
     void summaryChanged();

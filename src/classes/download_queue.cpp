@@ -64,6 +64,11 @@ int &count_of(QueueSummary &summary, DownloadState state) {
 
 } // namespace
 
+const QString &DownloadJob::none() {
+    static const QString empty;
+    return empty;
+}
+
 DownloadQueue::DownloadQueue(int max_running)
     : max_running_(std::max(1, max_running)) {}
 
@@ -96,37 +101,45 @@ void DownloadQueue::start_batch_if_idle() {
 bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
                             std::shared_ptr<const SettingsRecord> settings,
                             std::shared_ptr<const OutputExtras> extras) {
-    const auto found = find_job(key);
-    const bool known = found != nullptr;
-    if (known && found->state != DownloadState::Failed && found->state != DownloadState::Cancelled)
+    // One look-up: hashing two long strings is much of what a press of
+    // thousands costs.
+    const auto [found, fresh] = jobs_.try_emplace(key);
+    DownloadJob &job = found->second;
+    if (!fresh && job.state != DownloadState::Failed && job.state != DownloadState::Cancelled)
         return false;
     start_batch_if_idle();
-    DownloadJob &job = known ? *found : jobs_[key];
-    if (known) {
+    if (!fresh) {
         count(job, -1);
         // A retried download goes to the end of the line.
         order_.remove(job.position);
         renumber(job.position);
     }
-    job.key = key;
     job.title = title;
     job.settings = std::move(settings);
     job.extras = std::move(extras);
     job.state = DownloadState::Queued;
-    job.percent = 0;
-    job.progress.clear();
-    job.detail.clear();
-    job.file.clear();
-    job.written.clear();
-    job.note.clear();
+    job.said_.reset();
     job.name_taken = false;
-    job.ticket = next_ticket_++;
     job.batch = batch_;
     count(job, +1);
-    job.position = order_.size();
-    order_.append(key);
-    waiting_.push_back({key, job.ticket});
+    append(*found);
     return true;
+}
+
+void DownloadQueue::append(Entry &entry) {
+    DownloadJob &job = entry.second;
+    job.ticket = next_ticket_++;
+    job.position = order_.size();
+    order_.append(&entry);
+    waiting_.push_back({&entry, job.ticket});
+}
+
+QList<DownloadKey> DownloadQueue::order() const {
+    QList<DownloadKey> keys;
+    keys.reserve(order_.size());
+    for (const Entry *entry : order_)
+        keys.append(entry->first);
+    return keys;
 }
 
 DownloadJob *DownloadQueue::find_job(const DownloadKey &key) {
@@ -147,10 +160,10 @@ void DownloadQueue::reserve(qsizetype more) {
 bool DownloadQueue::restore(const DownloadKey &key, const QString &title,
                             std::shared_ptr<const SettingsRecord> settings,
                             std::shared_ptr<const OutputExtras> extras) {
-    if (jobs_.contains(key))
+    const auto [found, fresh] = jobs_.try_emplace(key);
+    if (!fresh)
         return false;
-    DownloadJob &job = jobs_[key];
-    job.key = key;
+    DownloadJob &job = found->second;
     job.title = title;
     job.settings = std::move(settings);
     job.extras = std::move(extras);
@@ -158,7 +171,7 @@ bool DownloadQueue::restore(const DownloadKey &key, const QString &title,
     job.batch = batch_;
     count(job, +1);
     job.position = order_.size();
-    order_.append(key);
+    order_.append(&*found);
     return true;
 }
 
@@ -167,14 +180,16 @@ QList<DownloadKey> DownloadQueue::take_startable(int at_most) {
     while (running_.size() < max_running_ && started.size() < at_most && !waiting_.empty()) {
         const Place place = waiting_.front();
         waiting_.pop_front();
-        const auto job = find_job(place.key);
-        if (!job || job->ticket != place.ticket || job->state != DownloadState::Queued)
+        if (!place.current())
             continue;
-        set_state(*job, DownloadState::Running);
-        job->note.clear();
-        first_in_line_.remove(place.key);
-        running_.append(place.key);
-        started.append(place.key);
+        const DownloadKey &key = place.entry->first;
+        DownloadJob &job = place.entry->second;
+        set_state(job, DownloadState::Running);
+        if (job.said_)
+            job.said_->note.clear();
+        first_in_line_.remove(key);
+        running_.append(key);
+        started.append(key);
     }
     return started;
 }
@@ -184,9 +199,10 @@ void DownloadQueue::report_progress(const DownloadKey &key, double percent, cons
     const auto job = find_job(key);
     if (!job || job->state != DownloadState::Running)
         return;
-    job->percent = std::clamp(percent, 0.0, 100.0);
-    job->progress = text;
-    job->detail = detail;
+    DownloadJob::Said &said = job->said();
+    said.percent = std::clamp(percent, 0.0, 100.0);
+    said.progress = text;
+    said.detail = detail;
 }
 
 void DownloadQueue::finish(const DownloadKey &key, DownloadState ending, const QString &detail) {
@@ -198,11 +214,14 @@ void DownloadQueue::finish(const DownloadKey &key, DownloadState ending, const Q
         ending = DownloadState::Cancelled;
     running_.removeOne(key);
     job->batch = batch_;
-    job->note.clear();
-    job->detail = ending == DownloadState::Failed ? detail : QString();
-    if (ending != DownloadState::Paused) {
-        job->percent = 0;
-        job->progress.clear();
+    if (job->said_ || (ending == DownloadState::Failed && !detail.isEmpty())) {
+        DownloadJob::Said &said = job->said();
+        said.note.clear();
+        said.detail = ending == DownloadState::Failed ? detail : QString();
+        if (ending != DownloadState::Paused) {
+            said.percent = 0;
+            said.progress.clear();
+        }
     }
     set_state(*job, ending);
 }
@@ -210,9 +229,8 @@ void DownloadQueue::finish(const DownloadKey &key, DownloadState ending, const Q
 std::optional<DownloadKey> DownloadQueue::next_waiting() {
     while (!waiting_.empty()) {
         const Place &place = waiting_.front();
-        const auto job = find_job(place.key);
-        if (job && job->ticket == place.ticket && job->state == DownloadState::Queued)
-            return place.key;
+        if (place.current())
+            return place.entry->first;
         waiting_.pop_front();
     }
     return std::nullopt;
@@ -223,9 +241,11 @@ void DownloadQueue::requeue_front(const DownloadKey &key) {
     if (!job || job->state != DownloadState::Running)
         return;
     running_.removeOne(key);
-    job->percent = 0;
-    job->progress.clear();
-    job->detail.clear();
+    if (job->said_) {
+        job->said_->percent = 0;
+        job->said_->progress.clear();
+        job->said_->detail.clear();
+    }
     set_state(*job, DownloadState::Queued);
     // Moving each one to the top of the order reversed them: the running
     // downloads a rate limit sends back one by one, as each engine gives up,
@@ -236,13 +256,13 @@ void DownloadQueue::requeue_front(const DownloadKey &key) {
 
 void DownloadQueue::set_note(const DownloadKey &key, const QString &note) {
     if (DownloadJob *const job = find_job(key))
-        job->note = note;
+        job->said().note = note;
 }
 
 void DownloadQueue::set_file(const DownloadKey &key, const QString &file, const QString &written) {
     if (DownloadJob *const job = find_job(key)) {
-        job->file = file;
-        job->written = written;
+        job->said().file = file;
+        job->said().written = written;
     }
 }
 
@@ -270,8 +290,8 @@ bool DownloadQueue::complete_failed(const DownloadKey &key, const QString &file)
     const auto job = find_job(key);
     if (!job || job->state != DownloadState::Failed)
         return false;
-    job->detail.clear();
-    job->file = file;
+    job->said().detail.clear();
+    job->said().file = file;
     job->name_taken = false;
     set_state(*job, DownloadState::Complete);
     return true;
@@ -314,7 +334,8 @@ int DownloadQueue::resume(const QList<DownloadKey> &keys, bool same_batch) {
         if (resumed == 0 && !same_batch)
             start_batch_if_idle();
         job->batch = batch_;
-        job->note.clear();
+        if (job->said_)
+            job->said_->note.clear();
         set_state(*job, DownloadState::Queued);
         ++resumed;
     }
@@ -325,39 +346,40 @@ int DownloadQueue::resume(const QList<DownloadKey> &keys, bool same_batch) {
 
 void DownloadQueue::renumber(qsizetype from) {
     for (qsizetype i = from; i < order_.size(); ++i)
-        find_job(order_.at(i))->position = i;
+        order_.at(i)->second.position = i;
 }
 
 void DownloadQueue::rebuild_waiting() {
     waiting_.clear();
     for (const bool first : {true, false}) {
-        for (const DownloadKey &key : std::as_const(order_)) {
-            DownloadJob &job = jobs_[key];
-            if (job.state != DownloadState::Queued || first_in_line_.contains(key) != first)
+        for (Entry *entry : std::as_const(order_)) {
+            DownloadJob &job = entry->second;
+            if (job.state != DownloadState::Queued ||
+                first_in_line_.contains(entry->first) != first)
                 continue;
             job.ticket = next_ticket_++;
-            waiting_.push_back({key, job.ticket});
+            waiting_.push_back({entry, job.ticket});
         }
     }
 }
 
 void DownloadQueue::move_to_top(const QList<DownloadKey> &keys) {
-    QList<DownloadKey> moved;
-    QList<DownloadKey> rest;
+    QList<Entry *> moved;
+    QList<Entry *> rest;
     const QSet<DownloadKey> chosen(keys.cbegin(), keys.cend());
-    for (const DownloadKey &key : std::as_const(order_))
-        (chosen.contains(key) ? moved : rest).append(key);
+    for (Entry *entry : std::as_const(order_))
+        (chosen.contains(entry->first) ? moved : rest).append(entry);
     order_ = moved + rest;
     renumber(0);
     rebuild_waiting();
 }
 
 void DownloadQueue::move_to_bottom(const QList<DownloadKey> &keys) {
-    QList<DownloadKey> moved;
-    QList<DownloadKey> rest;
+    QList<Entry *> moved;
+    QList<Entry *> rest;
     const QSet<DownloadKey> chosen(keys.cbegin(), keys.cend());
-    for (const DownloadKey &key : std::as_const(order_))
-        (chosen.contains(key) ? moved : rest).append(key);
+    for (Entry *entry : std::as_const(order_))
+        (chosen.contains(entry->first) ? moved : rest).append(entry);
     order_ = rest + moved;
     renumber(0);
     rebuild_waiting();
@@ -365,21 +387,25 @@ void DownloadQueue::move_to_bottom(const QList<DownloadKey> &keys) {
 
 QList<DownloadKey> DownloadQueue::remove(const QList<DownloadKey> &keys) {
     QList<DownloadKey> removed;
+    QSet<const Entry *> gone;
     for (const DownloadKey &key : keys) {
-        const auto job = find_job(key);
-        if (!job || job->state == DownloadState::Running)
+        const auto found = jobs_.find(key);
+        if (found == jobs_.end() || found->second.state == DownloadState::Running ||
+            gone.contains(&*found))
             continue;
-        count(*job, -1);
-        jobs_.erase(key);
+        count(found->second, -1);
         first_in_line_.remove(key);
         removed.append(key);
+        gone.insert(&*found);
     }
     if (removed.isEmpty())
         return removed;
-    const QSet<DownloadKey> gone(removed.cbegin(), removed.cend());
-    order_.removeIf([&gone](const DownloadKey &key) { return gone.contains(key); });
+    // Out of the order and the line before the entries go.
+    order_.removeIf([&gone](const Entry *entry) { return gone.contains(entry); });
+    std::erase_if(waiting_, [&gone](const Place &place) { return gone.contains(place.entry); });
+    for (const DownloadKey &key : std::as_const(removed))
+        jobs_.erase(key);
     renumber(0);
-    // Places of forgotten downloads are skipped when they come up.
     return removed;
 }
 
@@ -392,16 +418,15 @@ std::optional<double> DownloadQueue::overall_percent() const {
         return std::nullopt;
     double share = 100.0 * batch_summary_.done;
     for (const DownloadKey &key : running_)
-        share += find_job(key)->percent;
+        share += find_job(key)->percent();
     const int weight = batch_summary_.done + summary_.running + summary_.queued;
     return share / weight;
 }
 
 void DownloadQueue::drop_waiting() {
     for (const Place &place : waiting_) {
-        const auto job = find_job(place.key);
-        if (job && job->ticket == place.ticket && job->state == DownloadState::Queued)
-            set_state(*job, DownloadState::Paused);
+        if (place.current())
+            set_state(place.entry->second, DownloadState::Paused);
     }
     waiting_.clear();
 }

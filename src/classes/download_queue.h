@@ -35,7 +35,7 @@ struct DownloadKeyHash {
     size_t operator()(const DownloadKey &key) const { return qHash(key); }
 };
 
-enum class DownloadState {
+enum class DownloadState : quint8 {
     Queued,
     Running,
     Complete,
@@ -46,8 +46,9 @@ enum class DownloadState {
     Paused,
 };
 
+class DownloadQueue;
+
 struct DownloadJob {
-    DownloadKey key;
     QString title;
     // The settings record current at the press; shared by every job of one
     // press, since thousands may wait.
@@ -56,29 +57,52 @@ struct DownloadJob {
     // in the library, not in the settings record. Shared like the settings;
     // none means the defaults.
     std::shared_ptr<const OutputExtras> extras;
-    DownloadState state = DownloadState::Queued;
-    // While running: the latest share done (0 to 100) and its text.
-    double percent = 0;
-    QString progress;
-    // While running the engine's speed and time left; once failed, why.
-    QString detail;
-    // Once complete, the file it wrote, and what it wrote in all (see
-    // finished_tool_tip).
-    QString file;
-    QString written;
-    // While it waits for something other than a free place (the site's
-    // limit, a retry), what the row says instead of "Queued" or "Paused".
-    QString note;
-    // Failed only because a file the program did not write has the finished
-    // file's name: the download waits, done, for "Keep both".
-    bool name_taken = false;
     // Its place in order().
     qsizetype position = -1;
     // Which place in the waiting line is this job's; an older place left
     // behind by a cancel, a pause or a move is skipped.
     quint64 ticket = 0;
     // The batch whose counts this job's ending went into.
-    quint64 batch = 0;
+    quint32 batch = 0;
+    DownloadState state = DownloadState::Queued;
+    // Failed only because a file the program did not write has the finished
+    // file's name: the download waits, done, for "Keep both".
+    bool name_taken = false;
+
+    // While running: the latest share done (0 to 100) and its text.
+    double percent() const { return said_ ? said_->percent : 0; }
+    const QString &progress() const { return said_ ? said_->progress : none(); }
+    // While running the engine's speed and time left; once failed, why.
+    const QString &detail() const { return said_ ? said_->detail : none(); }
+    // Once complete, the file it wrote, and what it wrote in all (see
+    // finished_tool_tip).
+    const QString &file() const { return said_ ? said_->file : none(); }
+    const QString &written() const { return said_ ? said_->written : none(); }
+    // While it waits for something other than a free place (the site's
+    // limit, a retry), what the row says instead of "Queued" or "Paused".
+    const QString &note() const { return said_ ? said_->note : none(); }
+
+private:
+    friend class DownloadQueue;
+    // What only a download that has started, ended or waits for a reason
+    // has to say. A press queues thousands that have nothing to say yet:
+    // kept apart, their jobs take a third of the memory, which the system
+    // hands over page by page while the window waits.
+    struct Said {
+        double percent = 0;
+        QString progress;
+        QString detail;
+        QString file;
+        QString written;
+        QString note;
+    };
+    std::unique_ptr<Said> said_;
+    Said &said() {
+        if (!said_)
+            said_ = std::make_unique<Said>();
+        return *said_;
+    }
+    static const QString &none();
 };
 
 // Counts of downloads by state.
@@ -184,8 +208,11 @@ public:
         for (const auto &[key, job] : jobs_)
             each(key, job);
     }
-    // Every download the queue holds, in its order.
-    const QList<DownloadKey> &order() const { return order_; }
+    // Every download the queue holds, in its order: a list made for the
+    // caller. order_size() and key_at() read the order without one.
+    QList<DownloadKey> order() const;
+    qsizetype order_size() const { return order_.size(); }
+    const DownloadKey &key_at(qsizetype position) const { return order_.at(position)->first; }
     // Every download the queue holds, counted by state.
     QueueSummary summary() const { return summary_; }
     // The endings of the current batch (everything queued since the queue
@@ -220,19 +247,30 @@ private:
     // it again (an open-addressing table moved every job several times as
     // it grew), and a job's address stays valid while others come and go.
     std::unordered_map<DownloadKey, DownloadJob, DownloadKeyHash> jobs_;
-    QList<DownloadKey> order_;
+    using Entry = std::unordered_map<DownloadKey, DownloadJob, DownloadKeyHash>::value_type;
+    // The order and the waiting line point at the jobs' own entries: a
+    // press of 100,000 then holds each key once, and nothing in the line
+    // is looked up again by its key. A place in either is dropped before its
+    // entry is.
+    QList<Entry *> order_;
     struct Place {
-        DownloadKey key;
+        Entry *entry;
         quint64 ticket;
+        // Still this job's place, and the job still waits.
+        bool current() const {
+            return entry->second.ticket == ticket && entry->second.state == DownloadState::Queued;
+        }
     };
     std::deque<Place> waiting_;
+    // Puts the job at the end of the order and of the waiting line.
+    void append(Entry &entry);
     // Downloads sent back by requeue_front(), which start before the others.
     QSet<DownloadKey> first_in_line_;
     QList<DownloadKey> running_;
     QueueSummary summary_;
     QueueSummary batch_summary_;
     quint64 next_ticket_ = 1;
-    quint64 batch_ = 0;
+    quint32 batch_ = 0;
 };
 
 } // namespace kestrune

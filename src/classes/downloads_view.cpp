@@ -169,7 +169,7 @@ QList<DownloadKey> DownloadsView::acted_on() const {
 QString DownloadsView::single_file() const {
     const QList<DownloadKey> keys = acted_on();
     const kestrune::DownloadJob *job = keys.size() == 1 ? downloads_.job(keys.first()) : nullptr;
-    return job && job->state == DownloadState::Complete ? job->file : QString();
+    return job && job->state == DownloadState::Complete ? job->file() : QString();
 }
 
 void DownloadsView::show_menu(const QPoint &position) {

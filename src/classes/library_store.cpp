@@ -430,13 +430,13 @@ void LibraryStore::set_setting(const QString &key, const QString &value) {
 void LibraryStore::follow(const DownloadManager *manager) {
     manager_ = manager;
     connect(manager, &DownloadManager::stateChanged, this, &LibraryStore::on_job_changed);
-    connect(manager, &DownloadManager::jobsQueued, this, [this](const QList<DownloadKey> &keys) {
+    connect(manager, &DownloadManager::jobsQueued, this, [this](qsizetype first) {
         // They came with a new order, and writing the order writes every
         // download in it: nothing is left to note one by one.
         if (order_dirty_)
             return;
-        for (const DownloadKey &key : keys)
-            on_job_changed(key);
+        for (qsizetype position = first; position < manager_->order_size(); ++position)
+            on_job_changed(manager_->key_at(position));
     });
     connect(manager, &DownloadManager::orderChanged, this, &LibraryStore::on_order_changed);
 }
@@ -501,8 +501,8 @@ struct QueueWrite {
     QList<HistoryRow> history;
 };
 
-QueueRow row_of(const DownloadJob &job, qsizetype position) {
-    return {job.key, job.title, job.state, position, job.settings, job.extras};
+QueueRow row_of(const DownloadKey &key, const DownloadJob &job, qsizetype position) {
+    return {key, job.title, job.state, position, job.settings, job.extras};
 }
 
 // The id of the record of these settings and extras, entered the first time.
@@ -645,9 +645,9 @@ void LibraryStore::post_commit() {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         if (order_dirty_) {
             batch->whole_order = true;
-            batch->rows.reserve(manager_->order().size());
-            manager_->for_each_job([&batch](const DownloadKey &, const DownloadJob &job) {
-                batch->rows.append(row_of(job, job.position));
+            batch->rows.reserve(manager_->order_size());
+            manager_->for_each_job([&batch](const DownloadKey &key, const DownloadJob &job) {
+                batch->rows.append(row_of(key, job, job.position));
             });
         }
         for (const DownloadKey &key : std::as_const(dirty_)) {
@@ -657,12 +657,12 @@ void LibraryStore::post_commit() {
                 continue;
             }
             if (!order_dirty_)
-                batch->rows.append(row_of(*job, -1));
+                batch->rows.append(row_of(key, *job, -1));
             if ((job->state == DownloadState::Complete || job->state == DownloadState::Failed) &&
                 in_history_.value(key, DownloadState::Queued) != job->state) {
                 batch->history.append(
                     {key, job->title, job->state,
-                     job->state == DownloadState::Complete ? job->file : QString(), job->detail,
+                     job->state == DownloadState::Complete ? job->file() : QString(), job->detail(),
                      now});
                 in_history_.insert(key, job->state);
             }

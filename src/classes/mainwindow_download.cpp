@@ -28,13 +28,12 @@ void MainWindow::dl_vids() {
     const QString directory = kestrune::download_directory(record);
     if (directory != model->directory())
         model->retarget(directory);
-    const QList<kestrune::DownloadRequest> requests = model->ticked_requests();
-    if (requests.isEmpty())
+    if (!model->any_ticked())
         return;
-    if (download_manager
-            ->enqueue(requests, std::make_shared<const SettingsRecord>(record),
-                      kestrune::stored_output_extras(*library))
-            .isEmpty())
+    if (download_manager->enqueue(
+            model->ticked_count(), [this](const auto &take) { model->each_ticked(take); },
+            std::make_shared<const SettingsRecord>(record),
+            kestrune::stored_output_extras(*library)) == 0)
         return;
     // The rows show their own failures; this says once why they all fail.
     tell_missing_programs(ProgramCheck::Download);

@@ -41,7 +41,7 @@ void MainWindow::set_up_tabs() {
 }
 
 void MainWindow::show_downloads_tab_title() {
-    const qsizetype count = download_manager->order().size();
+    const qsizetype count = download_manager->order_size();
     tabs->setTabText(tabs->indexOf(downloads_view),
                      count == 0 ? tr("Downloads") : tr("Downloads (%1)").arg(count));
 }

@@ -20,25 +20,26 @@ RowLook look_of(const kestrune::DownloadJob &job) {
     switch (job.state) {
     case DownloadState::Queued:
         return {false,
-                job.note.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Queued")
-                                   : job.note,
+                job.note().isEmpty() ? QCoreApplication::translate("VideoTableModel", "Queued")
+                                     : job.note(),
                 {}};
     case DownloadState::Running:
         return {false,
-                job.progress.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Starting")
-                                       : job.progress,
-                job.detail};
+                job.progress().isEmpty()
+                    ? QCoreApplication::translate("VideoTableModel", "Starting")
+                    : job.progress(),
+                job.detail()};
     case DownloadState::Complete:
-        return {true, QCoreApplication::translate("VideoTableModel", "Complete"), job.written};
+        return {true, QCoreApplication::translate("VideoTableModel", "Complete"), job.written()};
     case DownloadState::Failed:
-        return {false, QCoreApplication::translate("VideoTableModel", "Failed"), job.detail};
+        return {false, QCoreApplication::translate("VideoTableModel", "Failed"), job.detail()};
     case DownloadState::Cancelled:
         return {false, QCoreApplication::translate("VideoTableModel", "Cancelled"), {}};
     case DownloadState::Paused:
         return {false,
-                job.note.isEmpty() ? QCoreApplication::translate("VideoTableModel", "Paused")
-                                   : job.note,
-                job.detail};
+                job.note().isEmpty() ? QCoreApplication::translate("VideoTableModel", "Paused")
+                                     : job.note(),
+                job.detail()};
     }
     return {};
 }
@@ -53,6 +54,10 @@ VideoTableModel::~VideoTableModel() {
 }
 
 namespace {
+
+quint32 link_hash_of(const QString &link) {
+    return quint32(qHash(link));
+}
 
 const Qt::ItemFlags LOCKED_CHECK_FLAGS = Qt::ItemIsSelectable | Qt::ItemIsUserTristate;
 
@@ -167,8 +172,8 @@ void VideoTableModel::set_rows(QList<VideoRow> rows) {
     rows_named_ = false;
     // The reset tells the view of every row.
     followed_.first = followed_.last = -1;
-    last_row_of_link_.clear();
-    earlier_row_of_link_.clear();
+    last_row_of_bucket_.clear();
+    earlier_row_of_bucket_.clear();
     ticked_ =
         std::count_if(rows_.begin(), rows_.end(), [](const VideoRow &row) { return row.ticked; });
     endResetModel();
@@ -333,7 +338,8 @@ VideoRow VideoTableModel::row_for(qsizetype index) {
     const VideoEntry &entry = videos_.at(index);
     DownloadKey key{entry.link, kestrune::target_path_stem(directory_, names_.names().at(index))};
     RowLook look = look_of_key(key);
-    return {entry.title, entry.link, std::move(look), false, std::move(key)};
+    const quint32 hash = link_hash_of(key.link);
+    return {entry.title, entry.link, std::move(look), false, true, hash, std::move(key)};
 }
 
 void VideoTableModel::show_videos(const VideoList &videos, const QString &directory) {
@@ -408,16 +414,32 @@ void VideoTableModel::retarget(const QString &directory) {
     }
 }
 
+qsizetype VideoTableModel::bucket_of(quint32 link_hash) const {
+    // A power of two of buckets.
+    return qsizetype(link_hash & quint32(last_row_of_bucket_.size() - 1));
+}
+
 void VideoTableModel::index_rows() const {
-    if (earlier_row_of_link_.size() == rows_.size())
+    qsizetype indexed = earlier_row_of_bucket_.size();
+    if (indexed == rows_.size())
         return;
-    if (last_row_of_link_.isEmpty())
-        last_row_of_link_.reserve(rows_.size());
-    earlier_row_of_link_.reserve(rows_.size());
-    for (qsizetype row = earlier_row_of_link_.size(); row < rows_.size(); ++row) {
-        // Counted from 1, so that a link new to the hash reads 0: no row.
-        int &last = last_row_of_link_[rows_.at(row).key.link];
-        earlier_row_of_link_.append(last - 1);
+    if (rows_.size() > last_row_of_bucket_.size()) {
+        // Grown past a row a bucket: indexed anew in at least twice the
+        // buckets, so that a table growing row by row is indexed a few times
+        // in all.
+        qsizetype buckets = 1024;
+        while (buckets < rows_.size())
+            buckets *= 2;
+        last_row_of_bucket_.fill(0, buckets);
+        earlier_row_of_bucket_.clear();
+        indexed = 0;
+    }
+    earlier_row_of_bucket_.reserve(rows_.size());
+    for (qsizetype row = indexed; row < rows_.size(); ++row) {
+        const VideoRow &each = rows_.at(row);
+        int &last = last_row_of_bucket_[bucket_of(each.hashed ? each.link_hash
+                                                              : link_hash_of(each.key.link))];
+        earlier_row_of_bucket_.append(last - 1);
         last = int(row) + 1;
     }
 }
@@ -425,9 +447,13 @@ void VideoTableModel::index_rows() const {
 template <typename Each>
 void VideoTableModel::for_rows_of(const DownloadKey &key, Each each) const {
     index_rows();
-    for (int row = last_row_of_link_.value(key.link) - 1; row >= 0;
-         row = earlier_row_of_link_.at(row)) {
-        if (rows_.at(row).key.stem == key.stem)
+    if (last_row_of_bucket_.isEmpty())
+        return;
+    const quint32 hash = link_hash_of(key.link);
+    for (int row = last_row_of_bucket_.at(bucket_of(hash)) - 1; row >= 0;
+         row = earlier_row_of_bucket_.at(row)) {
+        const VideoRow &candidate = rows_.at(row);
+        if ((!candidate.hashed || candidate.link_hash == hash) && candidate.key == key)
             each(row);
     }
 }
@@ -455,27 +481,42 @@ void VideoTableModel::follow_job(const DownloadKey &key) {
     });
 }
 
-void VideoTableModel::follow_jobs(const QList<DownloadKey> &keys) {
+void VideoTableModel::follow_jobs(qsizetype from) {
     // A press queues thousands, all alike (queued, nothing else to say yet):
     // one look serves them all, and the view hears of the rows once.
-    if (keys.isEmpty())
+    if (!downloads_ || from >= downloads_->order_size())
         return;
-    const kestrune::DownloadJob *job = downloads_ ? downloads_->job(keys.first()) : nullptr;
-    const RowLook look = job ? look_of(*job) : look_of_key(keys.first());
+    const RowLook look = look_of(*downloads_->job(downloads_->key_at(from)));
     int first = -1;
     int last = -1;
     Change changed;
-    for (const DownloadKey &key : keys) {
-        for_rows_of(key, [&](int row) {
-            const Change change = apply_look(rows_[row], look);
-            if (!change.progress && !change.whole_row)
-                return;
-            first = first < 0 ? row : std::min(first, row);
-            last = std::max(last, row);
-            changed.progress |= change.progress;
-            changed.whole_row |= change.whole_row;
-        });
+    const auto follow = [&](int row) {
+        const Change change = apply_look(rows_[row], look);
+        if (!change.progress && !change.whole_row)
+            return;
+        first = first < 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+        changed.progress |= change.progress;
+        changed.whole_row |= change.whole_row;
+    };
+    const qsizetype end = downloads_->order_size();
+    qsizetype position = from;
+    // A press queues ticked rows in the table's order, and where no video
+    // is listed twice under one name a download has one row: a walk down
+    // the ticked rows finds them in turn, without indexing every row's link.
+    // Whatever the walk does not find (downloads queued from rows in
+    // another order or unticked) is looked up.
+    if (rows_named_ && !names_.repeats()) {
+        for (qsizetype row = 0; row < rows_.size() && position < end; ++row) {
+            const VideoRow &each = rows_.at(row);
+            if (each.ticked && each.key == downloads_->key_at(position)) {
+                follow(int(row));
+                ++position;
+            }
+        }
     }
+    for (; position < end; ++position)
+        for_rows_of(downloads_->key_at(position), follow);
     if (first >= 0)
         tell_changed(first, last, changed);
 }
@@ -525,14 +566,12 @@ void VideoTableModel::tick_range(int from, int to, bool tick) {
     set_ticks(rows, tick);
 }
 
-QList<kestrune::DownloadRequest> VideoTableModel::ticked_requests() const {
-    QList<kestrune::DownloadRequest> requests;
-    requests.reserve(ticked_);
+void VideoTableModel::each_ticked(
+    const std::function<void(const DownloadKey &, const QString &)> &take) const {
     for (const VideoRow &row : rows_) {
         if (row.ticked)
-            requests.append({row.key, row.title});
+            take(row.key, row.title);
     }
-    return requests;
 }
 
 QString VideoTableModel::downloaded_file(int row) const {

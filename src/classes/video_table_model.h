@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -41,6 +42,10 @@ struct VideoRow {
     QString link;
     RowLook look;
     bool ticked = false;
+    // The hash of the key's link, when made with the row: the rows of a
+    // download are then found without reading every row's link again.
+    bool hashed = false;
+    quint32 link_hash = 0;
     kestrune::DownloadKey key = {};
 };
 
@@ -142,16 +147,19 @@ public:
     void retarget(const QString &directory);
     // Shows the download's state in every row of its video.
     void follow_job(const kestrune::DownloadKey &key);
-    // The same for a batch just queued at once, every job alike.
-    void follow_jobs(const QList<kestrune::DownloadKey> &keys);
+    // The same for a batch just queued at once, every job alike: the
+    // downloads of the order from `first` on.
+    void follow_jobs(qsizetype first);
     QList<int> rows_of(const kestrune::DownloadKey &key) const;
     // Rows that Select All ticks: those whose video is neither on disk nor
     // queued, running or done in this run. The disk is read afresh.
     QList<int> tickable_rows();
     // Ticks the rows between two rows, both included, that are not finished.
     void tick_range(int from, int to, bool tick);
-    // What a press of Download asks for: every ticked row, in table order.
-    QList<kestrune::DownloadRequest> ticked_requests() const;
+    // What a press of Download asks for: every ticked row, in table order,
+    // handed to `take` one by one (a press of thousands makes no list).
+    void each_ticked(const std::function<void(const kestrune::DownloadKey &, const QString &)> &take) const;
+    qsizetype ticked_count() const { return ticked_; }
     // The file a finished row's download wrote, or empty.
     QString downloaded_file(int row) const;
 
@@ -191,6 +199,7 @@ private:
     VideoRow row_for(qsizetype index);
     // Brings the rows-by-link index up to the last row.
     void index_rows() const;
+    qsizetype bucket_of(quint32 link_hash) const;
     // The rows of a download, in no particular order.
     template <typename Each> void for_rows_of(const kestrune::DownloadKey &key, Each each) const;
 
@@ -218,12 +227,16 @@ private:
     };
     Followed followed_;
     // The rows of each link, made when a download first asks for its rows
-    // rather than on every rebuild: the last row of each link (counted from
-    // 1), and for each row the row before it of the same link (-1 for none). The links stay
-    // with their rows whatever the names become, so only new rows are
-    // indexed; a download's rows are its link's rows with its stem.
-    mutable QHash<QString, int> last_row_of_link_;
-    mutable QList<int> earlier_row_of_link_;
+    // rather than on every rebuild: links are put in buckets by their hash,
+    // at most one row a bucket on average; for each bucket its last row
+    // (counted from 1, so that 0 is none), and for each row the row before
+    // it in the same bucket (-1 for none). Four bytes a row and a bucket,
+    // where a hash of the links took ten times that in fresh memory at the
+    // first press. The links stay with their rows whatever the names
+    // become, so only new rows are indexed; a download's rows are those of
+    // its bucket with its link and its stem.
+    mutable QList<int> last_row_of_bucket_;
+    mutable QList<int> earlier_row_of_bucket_;
     // One reading of the download directory, kept for as long as the
     // directory and its archive stay as they were.
     std::optional<kestrune::CompletionSnapshot> disk_;

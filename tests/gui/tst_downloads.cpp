@@ -641,11 +641,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"Failed"_s, 30'000);
         const kestrune::DownloadJob *job = window->download_manager->job(window->model->row(0).key);
         QVERIFY(job && job->name_taken);
-        QVERIFY(job->detail.startsWith(u"A different file already has the name Video_1.mp4"_s));
+        QVERIFY(job->detail().startsWith(u"A different file already has the name Video_1.mp4"_s));
 
         act_on_rows(*window, {0}, "keepBothAction");
         QCOMPARE(progress(*window, 0), u"Complete"_s);
-        QCOMPARE(job->file, out.filePath(u"Video_1 (2).mp4"_s));
+        QCOMPARE(job->file(), out.filePath(u"Video_1 (2).mp4"_s));
         QFile users_file(users);
         QVERIFY(users_file.open(QIODevice::ReadOnly));
         QCOMPARE(users_file.readAll(), QByteArray("the user's own"));

@@ -19,6 +19,17 @@ QList<VideoRow> rows_of(int count) {
     return rows;
 }
 
+// Seven rows of six videos and one more: the last is video 4 listed again,
+// or a video of its own.
+VideoList seven_rows(bool fourth_listed_twice) {
+    VideoList videos;
+    for (int i = 0; i < 7; ++i)
+        videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
+    if (fourth_listed_twice)
+        videos.last() = videos.at(4);
+    return videos;
+}
+
 // The rows and columns of each change the view was told of, as
 // "first row-last row:first column-last column".
 QStringList spans(const QSignalSpy &spy) {
@@ -125,11 +136,7 @@ private Q_SLOTS:
         QObject::connect(&manager, &kestrune::DownloadManager::jobChanged, &model,
                          &VideoTableModel::follow_job);
         QTemporaryDir folder;
-        VideoList videos;
-        for (int i = 0; i < 6; ++i)
-            videos.append({u"Video %1"_s.arg(i), u"https://127.0.0.1/v%1"_s.arg(i)});
-        videos.append(videos.at(4));
-        model.show_videos(videos, folder.path());
+        model.show_videos(seven_rows(true), folder.path());
         QCOMPARE(model.rows_of(model.row(4).key), (QList<int>{4, 6}));
         QVERIFY(model.rows_of({model.row(4).key.link, u"elsewhere"_s}).isEmpty());
 
@@ -149,6 +156,62 @@ private Q_SLOTS:
         const auto last = changed.at(1);
         QVERIFY(last.at(0).toModelIndex().row() <= 2);
         QCOMPARE(last.at(1).toModelIndex().row(), 6);
+    }
+
+    // A press shows "Queued" in every row of each video it queued, and in
+    // no other row, whether or not a video is listed twice and whatever
+    // order the downloads were asked for in.
+    void a_press_reaches_every_row_of_its_videos_data() {
+        QTest::addColumn<bool>("listed_twice");
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<QList<int>>("queued");
+        QTest::newRow("each row its own video") << false << QList<int>{} << QList<int>{0, 2, 5}
+                                                << QList<int>{0, 2, 5};
+        QTest::newRow("one of them queued before")
+            << false << QList<int>{2} << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
+        QTest::newRow("asked for bottom first")
+            << false << QList<int>{} << QList<int>{5, 0} << QList<int>{0, 5};
+        QTest::newRow("one row of a video listed twice")
+            << true << QList<int>{} << QList<int>{4} << QList<int>{4, 6};
+        QTest::newRow("the later row of a video listed twice")
+            << true << QList<int>{} << QList<int>{0, 6} << QList<int>{0, 4, 6};
+        QTest::newRow("both rows of a video listed twice")
+            << true << QList<int>{} << QList<int>{4, 6} << QList<int>{4, 6};
+    }
+
+    void a_press_reaches_every_row_of_its_videos() {
+        QFETCH(bool, listed_twice);
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, asked);
+        QFETCH(QList<int>, queued);
+        kestrune::DownloadManager manager;
+        // Queues without starting anything.
+        manager.stop();
+        VideoTableModel model(&manager);
+        QObject::connect(&manager, &kestrune::DownloadManager::jobsQueued, &model,
+                         &VideoTableModel::follow_jobs);
+        QTemporaryDir folder;
+        model.show_videos(seven_rows(listed_twice), folder.path());
+        const auto press = [&](const QList<int> &rows) {
+            QList<kestrune::DownloadRequest> requests;
+            for (const int row : rows)
+                requests.append({model.row(row).key, model.row(row).title});
+            model.set_ticks(rows, true);
+            manager.enqueue(requests, std::make_shared<const SettingsRecord>());
+        };
+        if (!before.isEmpty())
+            press(before);
+        press(asked);
+        QList<int> shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString text = model.index(row, video_columns::PROGRESS).data().toString();
+            if (text == u"Queued"_s)
+                shown.append(row);
+            else
+                QVERIFY2(text.isEmpty(), qPrintable(text));
+        }
+        QCOMPARE(shown, queued);
     }
 
     // A listing reads the folder ahead and makes its rows before showing

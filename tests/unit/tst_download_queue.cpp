@@ -65,7 +65,7 @@ private Q_SLOTS:
         queue.finish(key(3), DownloadState::Cancelled);
         QCOMPARE(numbers(queue.take_startable()), QStringList({u"5"_s, u"6"_s}));
         QCOMPARE(queue.summary(), counts(3, 0, 1, 1, 1));
-        QCOMPARE(queue.job(key(2))->detail, u"why"_s);
+        QCOMPARE(queue.job(key(2))->detail(), u"why"_s);
     }
 
     // A video queued, running or done is not queued twice; a failed or
@@ -116,7 +116,7 @@ private Q_SLOTS:
         queue.finish(key(2), DownloadState::Complete);
         queue.finish(key(7), DownloadState::Complete);
         QCOMPARE(queue.job(key(2))->state, DownloadState::Queued);
-        QCOMPARE(queue.job(key(2))->progress, QString());
+        QCOMPARE(queue.job(key(2))->progress(), QString());
         QCOMPARE(queue.summary(), counts(1, 1, 0, 0));
     }
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
         queue.take_startable();
         queue.report_progress(key(1), 50, u"50.0 %"_s, u"1.0 MiB/s"_s);
         QCOMPARE(queue.overall_percent(), 12.5);
-        QCOMPARE(queue.job(key(1))->detail, u"1.0 MiB/s"_s);
+        QCOMPARE(queue.job(key(1))->detail(), u"1.0 MiB/s"_s);
         queue.finish(key(1), DownloadState::Complete);
         queue.finish(key(2), DownloadState::Failed);
         queue.take_startable();
@@ -212,6 +212,25 @@ private Q_SLOTS:
         QCOMPARE(queue.summary(), counts(1, 0, 1, 0));
         queue.finish(key(3), DownloadState::Complete);
         QVERIFY(queue.take_startable().isEmpty());
+        QVERIFY(!queue.active());
+    }
+
+    // The line holds the jobs themselves: one forgotten while it waits,
+    // then queued again, starts once, from its new place at the end.
+    void removed_while_waiting_then_queued_again() {
+        DownloadQueue queue(1);
+        enqueue(queue, {1, 2, 3});
+        QCOMPARE(numbers(queue.take_startable()), QStringList{u"1"_s});
+        QCOMPARE(numbers(queue.remove({key(2), key(2)})), QStringList{u"2"_s});
+        enqueue(queue, {2});
+        QCOMPARE(numbers(queue.order()), QStringList({u"1"_s, u"3"_s, u"2"_s}));
+        QVERIFY(positions_follow_the_order(queue));
+        QStringList started;
+        for (const int n : {1, 3, 2}) {
+            queue.finish(key(n), DownloadState::Complete);
+            started << numbers(queue.take_startable());
+        }
+        QCOMPARE(started, QStringList({u"3"_s, u"2"_s}));
         QVERIFY(!queue.active());
     }
 
