@@ -170,10 +170,12 @@ qsizetype DownloadManager::enqueue(qsizetype count, const RequestSource &request
     queue_.reserve(count);
     const auto shared_extras = std::make_shared<const OutputExtras>(extras);
     qsizetype queued = 0;
+    queue_.begin_requeues();
     requests([&](const DownloadKey &key, const QString &title) {
         if (queue_.enqueue(key, title, settings, shared_extras))
             ++queued;
     });
+    queue_.end_requeues();
     if (queued == 0)
         return 0;
     // Each one queued went to the end of the order, a retried one too: the
@@ -220,14 +222,17 @@ void DownloadManager::cancel(const QList<DownloadKey> &keys) {
 }
 
 void DownloadManager::retry(const QList<DownloadKey> &keys) {
-    bool any = false;
+    QList<DownloadKey> retried;
+    queue_.begin_requeues();
     for (const DownloadKey &key : keys) {
-        if (queue_.retry(key)) {
-            any = true;
-            changed(key);
-        }
+        if (queue_.retry(key))
+            retried.append(key);
     }
-    if (any)
+    queue_.end_requeues();
+    // Told once the order is whole again.
+    for (const DownloadKey &key : std::as_const(retried))
+        changed(key);
+    if (!retried.isEmpty())
         Q_EMIT orderChanged();
     start_waiting();
 }

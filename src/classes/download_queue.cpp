@@ -111,8 +111,14 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     if (!fresh) {
         count(job, -1);
         // A retried download goes to the end of the line.
-        order_.remove(job.position);
-        renumber(job.position);
+        if (gathering_) {
+            order_[job.position] = nullptr;
+            if (first_vacated_ < 0 || job.position < first_vacated_)
+                first_vacated_ = job.position;
+        } else {
+            order_.remove(job.position);
+            renumber(job.position);
+        }
     }
     job.title = title;
     job.settings = std::move(settings);
@@ -124,6 +130,20 @@ bool DownloadQueue::enqueue(const DownloadKey &key, const QString &title,
     count(job, +1);
     append(*found);
     return true;
+}
+
+void DownloadQueue::begin_requeues() {
+    gathering_ = true;
+    first_vacated_ = -1;
+}
+
+void DownloadQueue::end_requeues() {
+    gathering_ = false;
+    if (first_vacated_ < 0)
+        return;
+    order_.removeIf([](const Entry *entry) { return entry == nullptr; });
+    renumber(first_vacated_);
+    first_vacated_ = -1;
 }
 
 void DownloadQueue::append(Entry &entry) {

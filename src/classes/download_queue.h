@@ -143,6 +143,13 @@ public:
     // Room for this many more downloads, so that a press of thousands does
     // not grow the tables step by step.
     void reserve(qsizetype more);
+    // Between these two, a download queued again (retried, or pressed again
+    // after it failed) leaves its old place in the order only at the end,
+    // together with the others: one by one, each moved the rest of the
+    // order, and a retry of thousands took seconds. Nothing but enqueue()
+    // and retry() may be called in between.
+    void begin_requeues();
+    void end_requeues();
     // The downloads to start now, oldest first, as many as there are free
     // places; they count as running from here on.
     QList<DownloadKey> take_startable(int at_most = std::numeric_limits<int>::max());
@@ -253,6 +260,10 @@ private:
     // is looked up again by its key. A place in either is dropped before its
     // entry is.
     QList<Entry *> order_;
+    // While requeues are gathered: old places are left empty (null) from
+    // this position on, and closed up by end_requeues().
+    bool gathering_ = false;
+    qsizetype first_vacated_ = -1;
     struct Place {
         Entry *entry;
         quint64 ticket;

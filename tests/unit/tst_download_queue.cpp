@@ -234,6 +234,36 @@ private Q_SLOTS:
         QVERIFY(!queue.active());
     }
 
+    // Retries gathered together (a Retry of many rows, a press over failed
+    // ones) leave their places at once: the same order and line as one by
+    // one, retried ones at the end in the order retried.
+    void gathered_retries_keep_the_order() {
+        DownloadQueue queue(1);
+        enqueue(queue, {1, 2, 3, 4, 5, 6});
+        for (int n = 1; n <= 6; ++n) {
+            queue.take_startable();
+            queue.finish(key(n), n % 2 == 0 ? DownloadState::Failed : DownloadState::Complete);
+        }
+        queue.begin_requeues();
+        QVERIFY(queue.retry(key(6)));
+        QVERIFY(queue.retry(key(2)));
+        QVERIFY(!queue.retry(key(6)));
+        QVERIFY(queue.enqueue(key(4), u"Video 4"_s, queue.job(key(4))->settings));
+        QVERIFY(queue.enqueue(key(7), u"Video 7"_s, queue.job(key(4))->settings));
+        queue.end_requeues();
+        QCOMPARE(numbers(queue.order()),
+                 QStringList({u"1"_s, u"3"_s, u"5"_s, u"6"_s, u"2"_s, u"4"_s, u"7"_s}));
+        QVERIFY(positions_follow_the_order(queue));
+        QStringList started;
+        while (queue.active()) {
+            const QList<DownloadKey> now = queue.take_startable();
+            started << numbers(now);
+            for (const DownloadKey &each : now)
+                queue.finish(each, DownloadState::Complete);
+        }
+        QCOMPARE(started, QStringList({u"6"_s, u"2"_s, u"4"_s, u"7"_s}));
+    }
+
     // What an earlier run left unfinished comes back paused.
     void restored_downloads_wait_for_resume() {
         DownloadQueue queue;
