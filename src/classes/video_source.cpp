@@ -9,7 +9,6 @@
 #include "platform/http_client.h"
 #include "platform/metadata_client.h"
 
-#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -120,19 +119,16 @@ void VideoSource::hand_over_listed() {
 }
 
 VideoList VideoSource::get_all_videos_in_channel(const QString &channel_id) {
-    kestrune::channel_listing_client()->list_videos(channel_id, [this](const QJsonObject &record) {
-        const QJsonArray runs = record.value(u"title"_s).toObject().value(u"runs"_s).toArray();
-        const QJsonValue title =
-            runs.isEmpty() ? QJsonValue() : runs.first().toObject().value(u"text"_s);
-        const QJsonValue id = record.value(u"videoId"_s);
-        // A private or deleted video shows without a title: it is left out
-        // and counted, and the rest of the channel is listed.
-        if (!title.isString() || !id.isString()) {
-            Q_EMIT videoLeftOut();
-            return;
-        }
-        list_video({title.toString(), base_video_url + id.toString()});
-    });
+    kestrune::channel_listing_client()->list_videos(
+        channel_id, [this](const kestrune::ChannelEntry &entry) {
+            // A private or deleted video shows without a title: it is left
+            // out and counted, and the rest of the channel is listed.
+            if (!entry.title || !entry.video_id) {
+                Q_EMIT videoLeftOut();
+                return;
+            }
+            list_video({*entry.title, base_video_url + *entry.video_id});
+        });
     return video_titles_links;
 }
 

@@ -90,13 +90,13 @@ private Q_SLOTS:
         // Four seconds of paging against a limit of two.
         kestrune::YtDlpChannelLister lister(std::chrono::seconds(2));
         QStringList ids;
-        lister.list_videos(u"UCslow"_s, [&](const QJsonObject &record) {
-            ids << record.value(u"videoId"_s).toString();
+        lister.list_videos(u"UCslow"_s, [&](const kestrune::ChannelEntry &entry) {
+            ids << entry.video_id.value_or(QString());
         });
         QCOMPARE(ids, (QStringList{u"aaaaaaaaaaa"_s, u"bbbbbbbbbbb"_s}));
 
         try {
-            lister.list_videos(u"UCmute"_s, [](const QJsonObject &) {});
+            lister.list_videos(u"UCmute"_s, [](const kestrune::ChannelEntry &) {});
             QFAIL("a silent listing was not ended");
         } catch (const kestrune::EngineProblem &problem) {
             QCOMPARE(problem.cause(), kestrune::FailureCause::EngineTimedOut);
