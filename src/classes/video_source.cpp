@@ -87,14 +87,19 @@ QString VideoSource::get_channel_id(const QString &address) {
 
 void VideoSource::list_video(const VideoEntry &entry) {
     constexpr qint64 BATCH_MS = 20;
+    // The window makes the rows of each hand-over as it comes: what is
+    // handed over last is all it still has to do after the engine's last
+    // line.
+    constexpr qsizetype BATCH_SIZE = 1000;
     video_titles_links.append(entry);
     Q_EMIT videoListed(entry);
     listed_batch_.append(entry);
     // A video found a while after the last hand-over goes at once; the
     // others of a fast listing go together a moment later, through the
     // event loop the engine's run keeps on this thread (the engine may
-    // print nothing more for a long time).
-    if (!batch_clock_.isValid() || batch_clock_.hasExpired(BATCH_MS)) {
+    // print nothing more for a long time), or once a thousand have come.
+    if (!batch_clock_.isValid() || batch_clock_.hasExpired(BATCH_MS) ||
+        listed_batch_.size() >= BATCH_SIZE) {
         hand_over_listed();
         return;
     }
