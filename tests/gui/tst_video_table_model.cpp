@@ -204,7 +204,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("fraction_ns");
         QTest::addColumn<bool>("read_again");
         QTest::addRow("fraction, changed a second before") << 1 << qint64(123456789) << false;
-        QTest::addRow("whole seconds, changed this second") << 0 << qint64(0) << true;
+        // The next whole second: within two seconds of the reading, with two
+        // seconds to spare for a slow run.
+        QTest::addRow("whole seconds, within two seconds of the reading")
+            << -1 << qint64(0) << true;
         QTest::addRow("whole seconds, changed long before") << 10 << qint64(0) << false;
     }
 
