@@ -31,16 +31,33 @@ int estimated_text_width(QStringView text) {
 }
 
 QList<int> widest_rows(int rows, const std::function<QString(int)> &text_of, int count) {
-    std::vector<std::pair<int, int>> widths; // (-width, row): ascending is widest first
-    widths.reserve(size_t(std::max(rows, 0)));
+    WidestRows widest(count);
     for (int row = 0; row < rows; ++row)
-        widths.emplace_back(-estimated_text_width(text_of(row)), row);
-    const auto taken = widths.begin() + std::clamp<qsizetype>(count, 0, qsizetype(widths.size()));
-    std::partial_sort(widths.begin(), taken, widths.end());
+        widest.add(row, text_of(row));
+    return widest.rows();
+}
+
+WidestRows::WidestRows(int count)
+    : count_(std::max(count, 0)) {
+    widest_.reserve(size_t(count_) + 1);
+}
+
+void WidestRows::add(int row, QStringView text) {
+    const std::pair<int, int> entry(-estimated_text_width(text), row);
+    // Most rows are no wider than the narrowest kept: one comparison. A
+    // later row as wide as it stays out, so ties keep the earlier row.
+    if (qsizetype(widest_.size()) == count_ && (count_ == 0 || !(entry < widest_.back())))
+        return;
+    widest_.insert(std::upper_bound(widest_.begin(), widest_.end(), entry), entry);
+    if (qsizetype(widest_.size()) > count_)
+        widest_.pop_back();
+}
+
+QList<int> WidestRows::rows() const {
     QList<int> result;
-    result.reserve(taken - widths.begin());
-    for (auto it = widths.begin(); it != taken; ++it)
-        result.append(it->second);
+    result.reserve(qsizetype(widest_.size()));
+    for (const auto &[width, row] : widest_)
+        result.append(row);
     return result;
 }
 

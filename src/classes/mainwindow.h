@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/column_fit.h"
 #include "classes/download_manager.h"
 #include "classes/library_store.h"
 #include "classes/source_address.h"
@@ -128,11 +129,18 @@ public:
 
 private:
     // The column widths, Select All and "Download" after rows came or went.
-    // From the first new row on, when a listing added rows.
-    void fit_table_view(int first_new_row = 0);
-    // The width a column's widest texts (of the rows from the first on) and
+    void fit_table_view();
+    // The same after a listing showed more rows: from the widest-looking of
+    // the rows shown since the last time, from the first new row on.
+    void fit_listed_rows(int first_new_row);
+    // How many of a column's widest-looking texts are measured to fit it.
+    static constexpr int WIDTH_CANDIDATES = 16;
+    kestrune::WidestRows listed_widest_titles{WIDTH_CANDIDATES};
+    kestrune::WidestRows listed_widest_links{WIDTH_CANDIDATES};
+    // The width a column's widest texts (of the rows given, or of all) and
     // its header ask for.
-    int content_width(int column, int first_row = 0) const;
+    int content_width(int column, const QList<int> &rows) const;
+    int content_width(int column) const;
     // The widest title's wish, kept as a listing adds rows; -1 when it must
     // be measured again.
     int widest_title = -1;

@@ -26,10 +26,11 @@ namespace {
 
 const char *const CHECK_URL = QT_TRANSLATE_NOOP("MainWindow", "Please check your URL");
 
-// Every batch of listed videos makes the view lay out all its rows again, so
-// batches grow with the table: one more millisecond of gathering for every so
-// many rows. However long the listing, its rows cost the window a bounded
-// share of its time, and a short listing still shows its first rows at once.
+// Every showing of listed rows makes the view lay out all its rows again, so
+// the time between two grows with the table: one more millisecond for every
+// so many rows. However long the listing, its showings cost the window a
+// bounded share of its time, and a short listing still shows its first rows
+// at once.
 constexpr int ROWS_PER_BATCH_MS = 200;
 
 } // namespace
@@ -219,8 +220,11 @@ void MainWindow::take_listed_video(quint64 job, const VideoEntry &entry) {
         return;
     }
     listed_pending.append(entry);
-    if (!listing_batch_timer.isActive())
-        listing_batch_timer.start(LISTING_BATCH_MS + model->rowCount() / ROWS_PER_BATCH_MS);
+    // The rows are made as the videos come, while the engine still prints,
+    // so that little is left to do after its last line; only their showing
+    // waits for the batch time.
+    if (!listing_batch_timer.isActive() || listing_batch_timer.interval() > 0)
+        listing_batch_timer.start(0);
 }
 
 void MainWindow::take_left_out_video(quint64 job) {
@@ -247,6 +251,8 @@ void MainWindow::add_listed_slice(bool whole) {
         if (!listing_replaced_table) {
             listing_replaced_table = true;
             show_videos({});
+            listed_widest_titles.clear();
+            listed_widest_links.clear();
             // A folder changed since the listing began is read again.
             if (!whole && !model->disk_ready())
                 return;
@@ -258,24 +264,39 @@ void MainWindow::add_listed_slice(bool whole) {
         spent.start();
         while (!listed_pending.isEmpty() && (whole || !spent.hasExpired(LISTING_SLICE_MS))) {
             const qsizetype step = std::min(ROWS_PER_STEP, listed_pending.size());
-            model->stage_videos(listed_pending.first(step));
+            const VideoList videos = listed_pending.first(step);
+            // The rows' texts are looked at once, as they come; their
+            // showing measures the few that look widest.
+            for (qsizetype i = 0; i < step; ++i) {
+                const int row = int(listed_count + i);
+                listed_widest_titles.add(row, videos.at(i).title);
+                listed_widest_links.add(row, videos.at(i).link);
+            }
+            model->stage_videos(videos);
             listed_pending.remove(0, step);
             listed_count += step;
         }
-        // The view lays out every row for each showing: while the rows
-        // catch up with the engine they are shown once per batch time.
-        if (listed_pending.isEmpty() || !listing_shown.isValid() ||
-            listing_shown.hasExpired(LISTING_BATCH_MS)) {
-            const int first_new_row = model->rowCount();
-            model->show_staged();
-            listing_shown.start();
-            fit_table_view(first_new_row);
-        }
         show_listing_count();
-        if (!listed_pending.isEmpty()) {
-            listing_batch_timer.start(0);
-            return;
-        }
+    }
+    // The view lays out every row for each showing: the rows made are shown
+    // once per batch time, a time that grows with the table, and the last
+    // ones as soon as the listing ends.
+    const bool ending = (whole || after_listed_rows) && listed_pending.isEmpty();
+    const qint64 batch_ms = LISTING_BATCH_MS + model->rowCount() / ROWS_PER_BATCH_MS;
+    if (model->has_staged() &&
+        (ending || !listing_shown.isValid() || listing_shown.hasExpired(batch_ms))) {
+        const int first_new_row = model->rowCount();
+        model->show_staged();
+        listing_shown.start();
+        fit_listed_rows(first_new_row);
+    }
+    if (!listed_pending.isEmpty()) {
+        listing_batch_timer.start(0);
+        return;
+    }
+    if (model->has_staged()) {
+        listing_batch_timer.start(int(batch_ms - listing_shown.elapsed()));
+        return;
     }
     if (after_listed_rows)
         std::exchange(after_listed_rows, nullptr)();

@@ -36,8 +36,6 @@ constexpr int MIN_PROGRESS_WIDTH = 160;
 // The screen width under which the link column starts hidden: laptops'
 // 1366 and 1440 pixels, and anything smaller.
 constexpr int SCREEN_ROOM_FOR_LINKS = 1600;
-// How many of a column's widest-looking texts are measured to fit it.
-constexpr int WIDTH_CANDIDATES = 16;
 
 // Calls back on Space (and Select) pressed in the view, whatever the current
 // column; the delegate only sees keys while the tick column is current.
@@ -137,37 +135,48 @@ void MainWindow::show_videos(const VideoList &videos) {
     fit_table_view();
 }
 
-int MainWindow::content_width(int column, int first_row) const {
+int MainWindow::content_width(int column, const QList<int> &rows) const {
     const QTreeView *view = ui->treeView;
     int width = view->header()->sectionSizeHint(column);
+    for (const int row : rows)
+        width = std::max(width, view->sizeHintForIndex(model->index(row, column)).width());
+    return width;
+}
+
+int MainWindow::content_width(int column) const {
     // The rows' own texts are read, which is cheaper than asking the model
     // for thousands of them.
-    const auto text_of = [this, column, first_row](int row) {
-        const VideoRow &each = model->row(first_row + row);
+    const auto text_of = [this, column](int row) {
+        const VideoRow &each = model->row(row);
         return column == TITLE_COLUMN  ? each.title
                : column == LINK_COLUMN ? each.link
                                        : each.look.text;
     };
-    const QList<int> rows =
-        kestrune::widest_rows(model->rowCount() - first_row, text_of, WIDTH_CANDIDATES);
-    for (const int row : rows)
-        width =
-            std::max(width, view->sizeHintForIndex(model->index(first_row + row, column)).width());
-    return width;
+    return content_width(column,
+                         kestrune::widest_rows(model->rowCount(), text_of, WIDTH_CANDIDATES));
 }
 
-void MainWindow::fit_table_view(int first_new_row) {
-    if (first_new_row > 0) {
+void MainWindow::fit_listed_rows(int first_new_row) {
+    if (first_new_row == 0) {
+        // The listing's first rows make a table of their own.
+        fit_table_view();
+    } else {
         // Rows a listing added: the widths can only grow, and only the new
         // rows can make them, so a batch costs what it holds.
         QTreeView *view = ui->treeView;
-        view->setColumnWidth(LINK_COLUMN, std::max(view->columnWidth(LINK_COLUMN),
-                                                   content_width(LINK_COLUMN, first_new_row)));
-        widest_title = std::max(widest_title, content_width(TITLE_COLUMN, first_new_row));
+        view->setColumnWidth(LINK_COLUMN,
+                             std::max(view->columnWidth(LINK_COLUMN),
+                                      content_width(LINK_COLUMN, listed_widest_links.rows())));
+        widest_title =
+            std::max(widest_title, content_width(TITLE_COLUMN, listed_widest_titles.rows()));
         autoAdjustWindowWidth();
         update_download_button_state();
-        return;
     }
+    listed_widest_links.clear();
+    listed_widest_titles.clear();
+}
+
+void MainWindow::fit_table_view() {
     widest_title = -1;
     QTreeView *view = ui->treeView;
     view->show();

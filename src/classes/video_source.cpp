@@ -9,7 +9,6 @@
 #include "platform/http_client.h"
 #include "platform/metadata_client.h"
 
-#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -88,14 +87,19 @@ QString VideoSource::get_channel_id(const QString &address) {
 
 void VideoSource::list_video(const VideoEntry &entry) {
     constexpr qint64 BATCH_MS = 20;
+    // The window makes the rows of each hand-over as it comes: what is
+    // handed over last is all it still has to do after the engine's last
+    // line.
+    constexpr qsizetype BATCH_SIZE = 1000;
     video_titles_links.append(entry);
     Q_EMIT videoListed(entry);
     listed_batch_.append(entry);
     // A video found a while after the last hand-over goes at once; the
     // others of a fast listing go together a moment later, through the
     // event loop the engine's run keeps on this thread (the engine may
-    // print nothing more for a long time).
-    if (!batch_clock_.isValid() || batch_clock_.hasExpired(BATCH_MS)) {
+    // print nothing more for a long time), or once a thousand have come.
+    if (!batch_clock_.isValid() || batch_clock_.hasExpired(BATCH_MS) ||
+        listed_batch_.size() >= BATCH_SIZE) {
         hand_over_listed();
         return;
     }
@@ -120,19 +124,16 @@ void VideoSource::hand_over_listed() {
 }
 
 VideoList VideoSource::get_all_videos_in_channel(const QString &channel_id) {
-    kestrune::channel_listing_client()->list_videos(channel_id, [this](const QJsonObject &record) {
-        const QJsonArray runs = record.value(u"title"_s).toObject().value(u"runs"_s).toArray();
-        const QJsonValue title =
-            runs.isEmpty() ? QJsonValue() : runs.first().toObject().value(u"text"_s);
-        const QJsonValue id = record.value(u"videoId"_s);
-        // A private or deleted video shows without a title: it is left out
-        // and counted, and the rest of the channel is listed.
-        if (!title.isString() || !id.isString()) {
-            Q_EMIT videoLeftOut();
-            return;
-        }
-        list_video({title.toString(), base_video_url + id.toString()});
-    });
+    kestrune::channel_listing_client()->list_videos(
+        channel_id, [this](const kestrune::ChannelEntry &entry) {
+            // A private or deleted video shows without a title: it is left
+            // out and counted, and the rest of the channel is listed.
+            if (!entry.title || !entry.video_id) {
+                Q_EMIT videoLeftOut();
+                return;
+            }
+            list_video({*entry.title, base_video_url + *entry.video_id});
+        });
     return video_titles_links;
 }
 

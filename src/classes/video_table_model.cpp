@@ -298,18 +298,24 @@ void VideoTableModel::read_disk(const QString &directory) {
     // renamed, which is all a completion test reads; reading a folder of a
     // hundred thousand files again costs a good part of a second. A change
     // within the clock's resolution of the last reading may not move the
-    // time, so a folder changed that recently is read again all the same.
-    constexpr qint64 UNSURE_MS = 2000;
+    // time, so a folder changed that recently is read again all the same:
+    // within two seconds where times are kept in whole seconds (FAT), and
+    // within a tenth of a second, far above the few milliseconds of a
+    // coarse kernel clock, where they carry a fraction. A folder written
+    // into a moment before a listing is then read once, not twice.
     const QFileInfo archive(kestrune::archive_path(directory));
     DiskStamp stamp{directory, QFileInfo(directory).lastModified(), archive.lastModified(),
                     archive.exists() ? archive.size() : -1};
+    const auto settled = [this](const QDateTime &changed) {
+        const qint64 unsure_ms = changed.time().msec() == 0 ? 2000 : 100;
+        return changed.msecsTo(disk_read_at_) > unsure_ms;
+    };
     // A reading under way started a moment ago, after the stamp was taken.
     if (reader_ && stamp == disk_stamp_)
         return;
     if (!reader_ && disk_ && stamp == disk_stamp_ && stamp.changed.isValid() &&
-        stamp.changed.msecsTo(disk_read_at_) > UNSURE_MS &&
-        (!stamp.archive_changed.isValid() ||
-         stamp.archive_changed.msecsTo(disk_read_at_) > UNSURE_MS))
+        settled(stamp.changed) &&
+        (!stamp.archive_changed.isValid() || settled(stamp.archive_changed)))
         return;
     // A reading of the folder as it was is of no use any more.
     if (reader_)

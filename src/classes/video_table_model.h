@@ -143,6 +143,7 @@ public:
     // of many slices at once.
     void stage_videos(const VideoList &videos);
     void show_staged();
+    bool has_staged() const { return !staged_.isEmpty(); }
     // Gives every row its stem in another directory, keeping ticks and rows.
     void retarget(const QString &directory);
     // Shows the download's state in every row of its video.

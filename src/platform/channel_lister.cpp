@@ -7,7 +7,7 @@
 #include "platform/ytdlp_output.h"
 #include "platform/ytdlp_runner.h"
 
-#include <QJsonArray>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -29,29 +29,24 @@ QString YtDlpChannelLister::channel_videos_address(const QString &channel_id) {
     return u"https://"_s + web_host() + u"/channel/"_s + channel_id + u"/videos"_s;
 }
 
-std::optional<QJsonObject> YtDlpChannelLister::record_from_line(const QByteArray &line) {
+std::optional<ChannelEntry> YtDlpChannelLister::entry_from_line(const QByteArray &line) {
     const std::optional<QJsonObject> parsed = parse_listing_line(line);
     if (!parsed)
         return std::nullopt;
-    const QJsonObject &entry = *parsed;
-    QJsonObject record;
-    if (const std::optional<QString> title = YtDlpMetadataClient::readable_title(entry)) {
-        record.insert(u"title"_s,
-                      QJsonObject{{u"runs"_s, QJsonArray{QJsonObject{{u"text"_s, *title}}}}});
-    }
-    if (const QJsonValue id = entry.value(u"id"_s); id.isString())
-        record.insert(u"videoId"_s, id);
-    return record;
+    ChannelEntry entry{YtDlpMetadataClient::readable_title(*parsed), std::nullopt};
+    if (const QJsonValue id = parsed->value(u"id"_s); id.isString())
+        entry.video_id = id.toString();
+    return entry;
 }
 
-void YtDlpChannelLister::list_videos(const QString &channel_id, const RecordHandler &on_record) {
+void YtDlpChannelLister::list_videos(const QString &channel_id, const EntryHandler &on_entry) {
     YtDlpRunner runner;
     runner.set_silence_limit(silence_limit_);
     const YtDlpResult result =
         runner.run(YtDlpMetadataClient::listing_arguments(channel_videos_address(channel_id)),
                    [&](const QByteArray &line) {
-                       if (const auto record = record_from_line(line))
-                           on_record(*record);
+                       if (const auto entry = entry_from_line(line))
+                           on_entry(*entry);
                    });
     // A channel that never uploaded has no videos page at all; for us it is
     // a channel with no videos.

@@ -2,7 +2,6 @@
 
 #include "platform/ytdlp_runner.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <chrono>
@@ -12,16 +11,22 @@
 
 namespace kestrune {
 
-// Enumerates a channel's videos from its identifier alone. Each record
-// carries the title at "title" > "runs" > first > "text" and the video
-// identifier at "videoId", the form the site itself uses.
+// One entry of a channel's listing: its readable title and its video
+// identifier, each missing when the entry has none. A private or deleted
+// video comes without a title.
+struct ChannelEntry {
+    std::optional<QString> title;
+    std::optional<QString> video_id;
+};
+
+// Enumerates a channel's videos from its identifier alone.
 class ChannelListingClient {
 public:
-    using RecordHandler = std::function<void(const QJsonObject &record)>;
+    using EntryHandler = std::function<void(const ChannelEntry &entry)>;
 
     virtual ~ChannelListingClient() = default;
-    // Hands over every record in the order the site yields them, then returns.
-    virtual void list_videos(const QString &channel_id, const RecordHandler &on_record) = 0;
+    // Hands over every entry in the order the site yields them, then returns.
+    virtual void list_videos(const QString &channel_id, const EntryHandler &on_entry) = 0;
 };
 
 // Backed by a flat yt-dlp listing of the channel's videos page, read line by
@@ -31,14 +36,14 @@ public:
     explicit YtDlpChannelLister(
         std::chrono::milliseconds silence_limit = YtDlpRunner::DEFAULT_SILENCE_LIMIT);
 
-    void list_videos(const QString &channel_id, const RecordHandler &on_record) override;
+    void list_videos(const QString &channel_id, const EntryHandler &on_entry) override;
 
     static QString channel_videos_address(const QString &channel_id);
-    // The record for one line of yt-dlp's flat listing; nothing for a line
-    // that is not a JSON object. A missing title or identifier leaves the
-    // path out, as the site's record would; so does the placeholder title of
-    // a private or deleted video.
-    static std::optional<QJsonObject> record_from_line(const QByteArray &line);
+    // The entry for one line of yt-dlp's flat listing; nothing for a line
+    // that is not a JSON object. A title that is no string, or only the
+    // placeholder of a private or deleted video, is missing; so is an
+    // identifier that is no string.
+    static std::optional<ChannelEntry> entry_from_line(const QByteArray &line);
 
 private:
     std::chrono::milliseconds silence_limit_;

@@ -90,7 +90,10 @@ bool is_lone_surrogate(QStringView text, qsizetype at) {
 
 std::optional<QJsonObject> json_object(QByteArrayView text) {
     QJsonParseError error{};
-    QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &error);
+    // Parsed where it lies: the parser copies what it keeps, and a listing
+    // of a hundred thousand lines should not copy each line first.
+    QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), text.size()), &error);
     // A line that is not UTF-8 throughout is read as UTF-8 with U+FFFD in
     // place of the bytes that are not, so that its entry still shows.
     if (error.error == QJsonParseError::IllegalUTF8String)

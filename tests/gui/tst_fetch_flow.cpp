@@ -15,9 +15,11 @@
 #include "ui_form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +299,48 @@ private Q_SLOTS:
         QCOMPARE(window.statusBar()->currentMessage(), u"1 unavailable video left out"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!window.ui->stopButton->isEnabled(), 10000);
         QVERIFY(dialogs.texts.isEmpty());
+    }
+
+    // Each showing of a listing's rows fits the columns to the widest of the
+    // rows it adds, wherever they lie in the table: a long link that comes
+    // after the first rows were shown widens its column.
+    void listing_fits_columns_to_later_rows() {
+        QTemporaryDir flags;
+        QVERIFY(flags.isValid());
+        const QString go_on = flags.filePath(u"go-on"_s);
+        const QString long_id = u"l"_s.repeated(60);
+        set_rules({rule(u"list=PLwide"_s, {out_step(entry(u"aaaaaaaaaaa"_s, u"One"_s)),
+                                           out_step(entry(u"bbbbbbbbbbb"_s, u"Two"_s)),
+                                           QJsonObject{{u"wait_for"_s, go_on}, {u"timeout"_s, 60}},
+                                           out_step(entry(u"ccccccccccc"_s, u"Three"_s)),
+                                           out_step(entry(long_id, u"Four"_s)),
+                                           out_step(entry(u"ddddddddddd"_s, u"Five"_s))})});
+        MainWindow window;
+        window.reinit_model();
+        QTreeView *view = window.ui->treeView;
+        // A narrow screen lists without links; the header's menu shows them.
+        window.show_videos({});
+        if (view->isColumnHidden(2)) {
+            Q_EMIT view->header()->customContextMenuRequested(QPoint(5, 5));
+            auto *menu = window.findChild<QMenu *>(u"headerMenu"_s);
+            QVERIFY(menu);
+            menu->actions().constFirst()->trigger();
+            menu->close();
+        }
+        fetch(window, u"https://www.youtube.com/playlist?list=PLwide"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(window.model->rowCount(), 2, 30000);
+        QVERIFY(!window.selectAllCheckBox->isHidden());
+        QVERIFY(!view->isColumnHidden(2));
+        const int narrow = view->columnWidth(2);
+
+        QFile flag(go_on);
+        QVERIFY(flag.open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
+        QCOMPARE(window.model->rowCount(), 5);
+        QCOMPARE(cell_text(*window.model, 3, 2), watch(long_id));
+        const int wide = view->sizeHintForIndex(window.model->index(3, 2)).width();
+        QVERIFY2(wide > narrow, qPrintable(u"%1 %2"_s.arg(wide).arg(narrow)));
+        QCOMPARE(view->columnWidth(2), wide);
     }
 
     void stop_keeps_what_was_found() {

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,6 +44,13 @@ QStringList spans(const QSignalSpy &spy) {
             u"%1-%2:%3-%4"_s.arg(from.row()).arg(to.row()).arg(from.column()).arg(to.column()));
     }
     return out;
+}
+
+// Sets a folder's time of change, to the nanosecond.
+bool set_changed(const QString &path, const QDateTime &time, qint64 nanoseconds) {
+    const timespec at{time_t(time.toSecsSinceEpoch()), long(nanoseconds)};
+    const timespec times[2] = {at, at};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 } // namespace
@@ -244,6 +254,43 @@ private Q_SLOTS:
         QCOMPARE(model.row(0).look.complete, false);
         QCOMPARE(model.row(1).look.complete, true);
         QCOMPARE(model.row(2).look.complete, false);
+    }
+
+    // A folder read once is read again when its time of change may not have
+    // moved since: it changed within the clock's resolution of the reading.
+    // A time with a fraction of a second comes from a fine clock and is
+    // trusted soon after the change; one in whole seconds may be two
+    // seconds off. A file added while the time stays shows which reading
+    // judged the row.
+    void folder_read_again_while_its_time_is_unsure_data() {
+        QTest::addColumn<int>("seconds_ago");
+        QTest::addColumn<qint64>("fraction_ns");
+        QTest::addColumn<bool>("read_again");
+        QTest::addRow("fraction, changed a second before") << 1 << qint64(123456789) << false;
+        // The next whole second: within two seconds of the reading, with two
+        // seconds to spare for a slow run.
+        QTest::addRow("whole seconds, within two seconds of the reading")
+            << -1 << qint64(0) << true;
+        QTest::addRow("whole seconds, changed long before") << 10 << qint64(0) << false;
+    }
+
+    void folder_read_again_while_its_time_is_unsure() {
+        QFETCH(int, seconds_ago);
+        QFETCH(qint64, fraction_ns);
+        QFETCH(bool, read_again);
+        QTemporaryDir folder;
+        const QDateTime changed = QDateTime::currentDateTimeUtc().addSecs(-seconds_ago);
+        QVERIFY(set_changed(folder.path(), changed, fraction_ns));
+        VideoTableModel model;
+        QSignalSpy read(&model, &VideoTableModel::diskRead);
+        model.read_disk(folder.path());
+        QVERIFY(read.wait() || model.disk_ready());
+
+        QVERIFY(QFile(folder.filePath(u"New.mp4"_s)).open(QIODevice::WriteOnly));
+        QVERIFY(set_changed(folder.path(), changed, fraction_ns));
+        model.show_videos({{u"New"_s, u"https://www.youtube.com/watch?v=NNNNNNNNNNN"_s}},
+                          folder.path());
+        QCOMPARE(model.row(0).look.complete, read_again);
     }
 };
 

@@ -90,13 +90,13 @@ private Q_SLOTS:
         // Four seconds of paging against a limit of two.
         kestrune::YtDlpChannelLister lister(std::chrono::seconds(2));
         QStringList ids;
-        lister.list_videos(u"UCslow"_s, [&](const QJsonObject &record) {
-            ids << record.value(u"videoId"_s).toString();
+        lister.list_videos(u"UCslow"_s, [&](const kestrune::ChannelEntry &entry) {
+            ids << entry.video_id.value_or(QString());
         });
         QCOMPARE(ids, (QStringList{u"aaaaaaaaaaa"_s, u"bbbbbbbbbbb"_s}));
 
         try {
-            lister.list_videos(u"UCmute"_s, [](const QJsonObject &) {});
+            lister.list_videos(u"UCmute"_s, [](const kestrune::ChannelEntry &) {});
             QFAIL("a silent listing was not ended");
         } catch (const kestrune::EngineProblem &problem) {
             QCOMPARE(problem.cause(), kestrune::FailureCause::EngineTimedOut);
@@ -138,6 +138,28 @@ private Q_SLOTS:
             thrown = u"index"_s;
         }
         QCOMPARE(thrown, kind);
+    }
+
+    // A fast engine's videos are handed on in batches of at most a thousand,
+    // so that the window never has a large batch left to make rows of after
+    // the engine's last line; each video comes once, in order.
+    void fast_listing_is_handed_on_in_small_batches() {
+        constexpr int COUNT = 2500;
+        set_rules({rule(u"/channel/UCmany/videos"_s,
+                        {QJsonObject{{u"out_many"_s, entry(u"{id}"_s, u"Video {i}"_s)},
+                                     {u"count"_s, COUNT}}})});
+        VideoSource source;
+        VideoList handed;
+        qsizetype largest = 0;
+        connect(&source, &VideoSource::videosListed, this, [&](const VideoList &batch) {
+            handed.append(batch);
+            largest = std::max(largest, batch.size());
+        });
+        const VideoList list = source.get_all_videos_in_channel(u"UCmany"_s);
+        source.hand_over_listed();
+        QCOMPARE(list.size(), COUNT);
+        QCOMPARE(handed, list);
+        QVERIFY2(largest <= 1000, qPrintable(QString::number(largest)));
     }
 
     // One listing run; a private first video does not reject the playlist.

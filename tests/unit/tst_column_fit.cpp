@@ -19,6 +19,8 @@ private Q_SLOTS:
             << QStringList{u"abcdefghij"_s, u"日本語の題名"_s} << 1 << QList<int>{1};
         QTest::addRow("full-width forms count two")
             << QStringList{u"ABCDEFG"_s, u"ＡＢＣＤ"_s} << 1 << QList<int>{1};
+        QTest::addRow("later rows push out the narrowest")
+            << QStringList{u"aa"_s, u"b"_s, u"ccc"_s, u"dddd"_s} << 2 << QList<int>{3, 2};
         QTest::addRow("ties keep the earlier row")
             << QStringList{u"xx"_s, u"yy"_s, u"zz"_s} << 2 << QList<int>{0, 1};
         QTest::addRow("fewer rows than asked")
@@ -34,6 +36,18 @@ private Q_SLOTS:
         const QList<int> rows = kestrune::widest_rows(
             int(texts.size()), [&texts](int row) { return texts.at(row); }, count);
         QCOMPARE(rows, expected);
+
+        // Gathered in two parts, as a listing adds rows, and asked between
+        // them: the same rows.
+        kestrune::WidestRows gathered(count);
+        const int half = int(texts.size()) / 2;
+        for (int row = 0; row < half; ++row)
+            gathered.add(row, texts.at(row));
+        QCOMPARE(gathered.rows(), kestrune::widest_rows(
+                                      half, [&texts](int row) { return texts.at(row); }, count));
+        for (int row = half; row < texts.size(); ++row)
+            gathered.add(row, texts.at(row));
+        QCOMPARE(gathered.rows(), expected);
     }
 };
 
