@@ -40,11 +40,16 @@ void DownloadsView::apply_settings(kestrune::DownloadManager &downloads,
 
 DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::LibraryStore &library,
                              QWidget *parent)
-    : QWidget(parent)
+    : LazyPage(parent)
     , downloads_(downloads)
-    , model_(std::make_unique<DownloadListModel>(downloads))
-    , progress_delegate_(std::make_unique<ProgressDelegate>()) {
+    , library_(library) {
     setObjectName(u"downloadsTab"_s);
+}
+
+void DownloadsView::build() {
+    // The model reads the queue as it is now, and follows it from here.
+    model_ = std::make_unique<DownloadListModel>(downloads_);
+    progress_delegate_ = std::make_unique<ProgressDelegate>();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new_list_view(this, u"downloadsView"_s, tr("Downloads"));
@@ -109,9 +114,9 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
     at_once->setToolTip(tr("How many videos download at the same time."));
     at_once->setAccessibleName(tr("Downloads at once"));
     at_once_label->setBuddy(at_once);
-    connect(at_once, &QSpinBox::valueChanged, this, [this, &library](int count) {
+    connect(at_once, &QSpinBox::valueChanged, this, [this](int count) {
         downloads_.set_max_running(count);
-        library.set_setting(AT_ONCE_KEY, QString::number(count));
+        library_.set_setting(AT_ONCE_KEY, QString::number(count));
     });
     auto *pacing_label = new QLabel(tr("Wait between videos:"), this);
     auto *pacing = new QComboBox(this);
@@ -132,11 +137,11 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
     view_->setAccessibleDescription(
         tr("Every download of this run, in the order they start. The Menu key opens the steps "
            "for the selected downloads."));
-    connect(pacing, &QComboBox::currentIndexChanged, this, [this, pacing, &library] {
+    connect(pacing, &QComboBox::currentIndexChanged, this, [this, pacing] {
         kestrune::QueuePacing chosen = downloads_.pacing();
         chosen.mode = Mode(pacing->currentData().toInt());
         downloads_.set_pacing(chosen);
-        library.set_setting(PACING_KEY, kestrune::QueuePacing::mode_key(chosen.mode));
+        library_.set_setting(PACING_KEY, kestrune::QueuePacing::mode_key(chosen.mode));
     });
     buttons->addWidget(at_once_label);
     buttons->addWidget(at_once);
@@ -146,9 +151,21 @@ DownloadsView::DownloadsView(kestrune::DownloadManager &downloads, kestrune::Lib
 }
 
 DownloadsView::~DownloadsView() {
+    if (!view_)
+        return;
     // The view must let go of the model and the delegate before they go.
     view_->setModel(nullptr);
     view_->setItemDelegateForColumn(download_columns::PROGRESS, nullptr);
+}
+
+DownloadListModel &DownloadsView::model() {
+    build_now();
+    return *model_;
+}
+
+QTreeView &DownloadsView::view() {
+    build_now();
+    return *view_;
 }
 
 QList<DownloadKey> DownloadsView::acted_on() const {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "classes/download_manager.h"
+#include "classes/lazy_page.h"
 #include "classes/library_store.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -14,8 +13,9 @@ class QTreeView;
 
 // The Downloads tab: every download of this run, in the queue's order,
 // whatever list the video table shows, with what can be done to each
-// (pause, resume, cancel, retry, move, open, show in folder, remove).
-class DownloadsView final : public QWidget {
+// (pause, resume, cancel, retry, move, open, show in folder, remove). Its
+// widgets and its model are made when the tab is first shown or asked for.
+class DownloadsView final : public LazyPage {
     Q_OBJECT
 public:
     // The number of downloads at once and the pacing are kept in the
@@ -29,8 +29,8 @@ public:
                                const kestrune::LibraryStore &library);
     ~DownloadsView() override;
 
-    DownloadListModel &model() const { return *model_; }
-    QTreeView &view() const { return *view_; }
+    DownloadListModel &model();
+    QTreeView &view();
     // The downloads the menu's steps act on: the selected rows, or the
     // current one when none is selected, in the queue's order.
     QList<kestrune::DownloadKey> acted_on() const;
@@ -40,11 +40,15 @@ Q_SIGNALS:
     // when it was.
     void told(const QString &message);
 
+protected:
+    void build() override;
+
 private:
     void show_menu(const QPoint &position);
     QString single_file() const;
 
     kestrune::DownloadManager &downloads_;
+    kestrune::LibraryStore &library_;
     std::unique_ptr<DownloadListModel> model_;
     std::unique_ptr<ProgressDelegate> progress_delegate_;
     QTreeView *view_ = nullptr;

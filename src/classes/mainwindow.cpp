@@ -4,6 +4,8 @@
 #include "classes/checkbox.h"
 #include "classes/dialogs.h"
 #include "classes/downloads_view.h"
+#include "classes/first_paint.h"
+#include "classes/lazy_page.h"
 #include "classes/notice_bar.h"
 #include "classes/progress_delegate.h"
 #include "classes/settings_manager.h"
@@ -138,6 +140,15 @@ MainWindow::MainWindow(QWidget *parent)
     queue_summary_label->setObjectName(u"queueSummaryLabel"_s);
     statusBar()->addPermanentWidget(queue_summary_label);
     set_up_library();
+    // The pages out of view are made once the window is on the screen, behind
+    // what its first paint sets going (the offer of unfinished downloads, the
+    // tool check): this second queued call lands after theirs.
+    kestrune::after_first_paint(this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            downloads_view->build_now();
+            sources_view->build_now();
+        });
+    });
 
     // The address field first: a paste right after start goes there.
     ui->chanUrlEdit->setFocus();
@@ -194,6 +205,21 @@ void MainWindow::set_up_keyboard_and_names() {
     qApp->installEventFilter(new ToolTipWrapper(this));
     open_menu_from_keyboard(ui->treeView);
 
+    // The tab widget hands its focus to its tab bar, which has its place
+    // above; left in the chain it would lead Tab back up from the list.
+    // (The tab widget gives its policy to the bar, which keeps its own; and
+    // as the bar's proxy it would be reached in its own place.)
+    tabs->setFocusPolicy(Qt::NoFocus);
+    tabs->setFocusProxy(nullptr);
+    tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
+    order_tab_chain();
+    // A page made later brings controls of its own.
+    for (LazyPage *page :
+         {static_cast<LazyPage *>(downloads_view), static_cast<LazyPage *>(sources_view)})
+        connect(page, &LazyPage::pageBuilt, this, &MainWindow::order_tab_chain);
+}
+
+void MainWindow::order_tab_chain() {
     // Tab goes through the window as it reads: the address row, the notices
     // (their buttons join when they show), the tabs and the list in view,
     // then what lies below the list.
@@ -206,23 +232,16 @@ void MainWindow::set_up_keyboard_and_names() {
                                    tabs->tabBar(),
                                    ui->treeView};
     // The tab pages' own controls in their order; only the page shown is
-    // reached.
+    // reached. A page made after the window has its controls at the chain's
+    // end, so the whole chain is looked through for them.
     for (QWidget *page :
          {static_cast<QWidget *>(downloads_view), static_cast<QWidget *>(sources_view)}) {
-        for (QWidget *each = page->nextInFocusChain(); page->isAncestorOf(each);
-             each = each->nextInFocusChain()) {
-            if (each->focusPolicy() & Qt::TabFocus)
+        for (QWidget *each = nextInFocusChain(); each != this; each = each->nextInFocusChain()) {
+            if ((each->focusPolicy() & Qt::TabFocus) && page->isAncestorOf(each))
                 reading_order.append(each);
         }
     }
     reading_order.append(selectAllCheckBox);
-    // The tab widget hands its focus to its tab bar, which has its place
-    // above; left in the chain it would lead Tab back up from the list.
-    // (The tab widget gives its policy to the bar, which keeps its own; and
-    // as the bar's proxy it would be reached in its own place.)
-    tabs->setFocusPolicy(Qt::NoFocus);
-    tabs->setFocusProxy(nullptr);
-    tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
     // Whatever else takes the focus follows, in the order it had: every
     // such widget gets its place, so that no stray one leads back up.
     for (QWidget *each = nextInFocusChain(); each != this; each = each->nextInFocusChain()) {

@@ -107,6 +107,9 @@ private:
     bool quit_decided = false;
     // Keys, reading order and names for screen readers.
     void set_up_keyboard_and_names();
+    // Tab in the order the window reads, the controls of the pages made so
+    // far included.
+    void order_tab_chain();
 
     // Video table
 public Q_SLOTS:

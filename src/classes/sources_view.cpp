@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +24,8 @@ namespace {
 // The settings of this tab, in the library.
 const QString INTERVAL_KEY = u"sources/check_every_hours"_s;
 const QString AT_ONCE_KEY = u"sources/download_new_at_once"_s;
+// A week: the spin box's top.
+constexpr int MOST_HOURS = 168;
 
 } // namespace
 
@@ -82,9 +85,12 @@ void SourceListModel::set_sources(QList<kestrune::LibrarySource> sources) {
 }
 
 SourcesView::SourcesView(kestrune::LibraryStore &library, QWidget *parent)
-    : QWidget(parent)
+    : LazyPage(parent)
     , library_(library) {
     setObjectName(u"sourcesTab"_s);
+}
+
+void SourcesView::build() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new_list_view(this, u"sourcesView"_s, tr("Sources"));
@@ -139,34 +145,36 @@ SourcesView::SourcesView(kestrune::LibraryStore &library, QWidget *parent)
     auto *check_all = new QPushButton(tr("Check All"), this);
     check_all->setObjectName(u"checkAllSourcesButton"_s);
     connect(check_all, &QPushButton::clicked, this, &SourcesView::checkAllRequested);
-    at_once_ = new QCheckBox(tr("Download new videos at once"), this);
-    at_once_->setObjectName(u"downloadNewAtOnceCheckBox"_s);
-    at_once_->setChecked(library_.setting(AT_ONCE_KEY) == u"1"_s);
-    connect(at_once_, &QCheckBox::toggled, this,
+    auto *at_once = new QCheckBox(tr("Download new videos at once"), this);
+    at_once->setObjectName(u"downloadNewAtOnceCheckBox"_s);
+    at_once->setChecked(download_new_at_once());
+    connect(at_once, &QCheckBox::toggled, this,
             [this](bool on) { library_.set_setting(AT_ONCE_KEY, on ? u"1"_s : u"0"_s); });
     auto *every = new QLabel(tr("Check all every"), this);
-    interval_ = new QSpinBox(this);
-    interval_->setObjectName(u"checkIntervalSpinBox"_s);
-    interval_->setRange(0, 168);
-    interval_->setSuffix(tr(" h"));
-    interval_->setSpecialValueText(tr("never"));
-    interval_->setAccessibleName(tr("Hours between automatic checks"));
-    interval_->setToolTip(tr("While Kestrune runs, every source is checked this often."));
-    interval_->setValue(library_.setting(INTERVAL_KEY, u"0"_s).toInt());
-    every->setBuddy(interval_);
-    connect(interval_, &QSpinBox::valueChanged, this,
+    auto *interval = new QSpinBox(this);
+    interval->setObjectName(u"checkIntervalSpinBox"_s);
+    interval->setRange(0, MOST_HOURS);
+    interval->setSuffix(tr(" h"));
+    interval->setSpecialValueText(tr("never"));
+    interval->setAccessibleName(tr("Hours between automatic checks"));
+    interval->setToolTip(tr("While Kestrune runs, every source is checked this often."));
+    interval->setValue(check_interval_hours());
+    every->setBuddy(interval);
+    connect(interval, &QSpinBox::valueChanged, this,
             [this](int hours) { library_.set_setting(INTERVAL_KEY, QString::number(hours)); });
     row->addWidget(check);
     row->addWidget(check_all);
-    row->addWidget(at_once_);
+    row->addWidget(at_once);
     row->addStretch(1);
     row->addWidget(every);
-    row->addWidget(interval_);
+    row->addWidget(interval);
     layout->addLayout(row);
     refresh();
 }
 
 void SourcesView::refresh() {
+    if (!built())
+        return;
     model_.set_sources(library_.sources());
     // Measuring the texts is most of a refresh; a tab not in view is
     // measured once it shows (at start, the Videos tab is the one in view).
@@ -188,12 +196,15 @@ void SourcesView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
 }
 
+// From the library, which the tab's controls write as they change: the
+// automatic check and a check's end need them whether the tab was made or
+// not.
 int SourcesView::check_interval_hours() const {
-    return interval_->value();
+    return std::clamp(library_.setting(INTERVAL_KEY, u"0"_s).toInt(), 0, MOST_HOURS);
 }
 
 bool SourcesView::download_new_at_once() const {
-    return at_once_->isChecked();
+    return library_.setting(AT_ONCE_KEY) == u"1"_s;
 }
 
 QList<kestrune::LibrarySource> SourcesView::chosen() const {

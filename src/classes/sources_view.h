@@ -1,9 +1,9 @@
 #pragma once
 
+#include "classes/lazy_page.h"
 #include "classes/library_store.h"
 
 #include <QAbstractTableModel>
-#include <QWidget>
 
 class QAction;
 class QCheckBox;
@@ -40,13 +40,14 @@ private:
 
 // The Sources tab: the followed channels and playlists with their new-video
 // counts, and the commands that check them. The window does the listing;
-// this only asks for it.
-class SourcesView final : public QWidget {
+// this only asks for it. Its widgets are made, and the sources read, when the
+// tab is first shown or asked for.
+class SourcesView final : public LazyPage {
     Q_OBJECT
 public:
     explicit SourcesView(kestrune::LibraryStore &library, QWidget *parent = nullptr);
 
-    // Reads the sources from the library again.
+    // Reads the sources from the library again (once the page is made).
     void refresh();
     SourceListModel &model() { return model_; }
     // The hours between automatic checks of every source; 0 for none.
@@ -60,6 +61,7 @@ Q_SIGNALS:
     void fetchRequested(const QString &address);
 
 protected:
+    void build() override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -70,8 +72,6 @@ private:
     kestrune::LibraryStore &library_;
     SourceListModel model_;
     QTreeView *view_ = nullptr;
-    QSpinBox *interval_ = nullptr;
-    QCheckBox *at_once_ = nullptr;
     QAction *check_ = nullptr;
     QAction *fetch_ = nullptr;
     QAction *forget_ = nullptr;

@@ -1,5 +1,6 @@
 #include "classes/start_up.h"
 
+#include "classes/first_paint.h"
 #include "classes/mainwindow.h"
 #include "classes/session_end.h"
 #include "classes/translations.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +63,7 @@ std::optional<int> StartUp::show_window() {
     // that is open and ends: two processes would write one library and
     // fetch the same videos twice.
     instance_ = std::make_unique<SingleInstance>(app_data_directory());
-    switch (instance_->claim(address)) {
+    switch (instance_->claim(address, std::chrono::seconds(10), SingleInstance::Listening::Later)) {
     case SingleInstance::Role::First:
         break;
     case SingleInstance::Role::Handed:
@@ -87,6 +89,11 @@ std::optional<int> StartUp::show_window() {
     window->check_tools_once_painted();
     QObject::connect(instance_.get(), &SingleInstance::addressReceived, window,
                      &MainWindow::open_address);
+    // Later starts are heard once the window is on the screen, or after a
+    // second should it not paint (shown on a workspace out of view).
+    SingleInstance *instance = instance_.get();
+    after_first_paint(window, [instance] { instance->listen(); });
+    QTimer::singleShot(std::chrono::seconds(1), instance, [instance] { instance->listen(); });
     if (!address.isEmpty())
         window->open_address(address);
     return std::nullopt;

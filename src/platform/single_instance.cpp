@@ -56,7 +56,8 @@ SingleInstance::~SingleInstance() {
     server_.close();
 }
 
-SingleInstance::Role SingleInstance::claim(const QString &address, std::chrono::milliseconds wait) {
+SingleInstance::Role SingleInstance::claim(const QString &address, std::chrono::milliseconds wait,
+                                           Listening listening) {
     if (!QDir().mkpath(profile_directory_)) {
         // Nothing of the profile can be written anyway; the program runs
         // and says so where it writes.
@@ -67,7 +68,8 @@ SingleInstance::Role SingleInstance::claim(const QString &address, std::chrono::
     const QDeadlineTimer deadline(wait);
     while (true) {
         if (lock_.try_lock()) {
-            listen();
+            if (listening == Listening::Now)
+                listen();
             return Role::First;
         }
         if (lock_.error() != FileLock::Error::Held) {
@@ -89,6 +91,8 @@ SingleInstance::Role SingleInstance::claim(const QString &address, std::chrono::
 }
 
 bool SingleInstance::listen() {
+    if (server_.isListening())
+        return true;
     // A socket left by a process that crashed would refuse the name.
     QLocalServer::removeServer(server_name_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);

@@ -29,9 +29,20 @@ public:
     explicit SingleInstance(const QString &profile_directory, QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // When the process that takes the profile starts to listen for later
+    // starts: at once, or on the call of listen(), which a window can leave
+    // until it is on the screen (opening the socket with its owner-only
+    // rights takes a temporary folder and a rename). A later start in
+    // between waits and tries again, as it does for a process still starting.
+    enum class Listening { Now, Later };
+
     // Takes the profile, or hands `address` (empty: just come to the front)
     // to the process that has it, waiting at most `wait` for its answer.
-    Role claim(const QString &address, std::chrono::milliseconds wait = std::chrono::seconds(10));
+    Role claim(const QString &address, std::chrono::milliseconds wait = std::chrono::seconds(10),
+               Listening listening = Listening::Now);
+    // Listens for later starts, unless it does already; only for the process
+    // that has the profile.
+    bool listen();
 
     const QString &problem() const { return problem_; }
     // Where the process that has the profile listens.
@@ -45,7 +56,6 @@ Q_SIGNALS:
     void addressReceived(const QString &address);
 
 private:
-    bool listen();
     bool hand_over(const QString &address, std::chrono::milliseconds wait);
     void take_connection(QLocalSocket *peer);
 

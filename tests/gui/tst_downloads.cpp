@@ -3,6 +3,7 @@
 // waits until the test lets it go, so the test decides when each one ends.
 
 #include "classes/download_thread.h"
+#include "classes/downloads_view.h"
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "fakes/fake_ytdlp.h"
@@ -358,6 +359,8 @@ private Q_SLOTS:
         QVERIFY(!download_button(*window)->isEnabled());
         // All five stay in view, in the order they were queued, with a1 in
         // no row of the new list.
+        // Made now, with the queue under way: it shows what is there.
+        window->downloads_view->build_now();
         const auto *downloads = window->findChild<QTreeView *>(u"downloadsView"_s);
         QVERIFY(downloads);
         QCOMPARE(downloads->model()->rowCount(), 5);
@@ -411,6 +414,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(progress(*window, 0), u"50.0 %"_s, 30'000);
         window->show_videos({});
 
+        window->downloads_view->build_now();
         auto *view = window->findChild<QTreeView *>(u"downloadsView"_s);
         const auto act = [&](const QList<int> &rows, const char *action) {
             view->selectionModel()->clear();

@@ -4,6 +4,7 @@
 #include "classes/mainwindow.h"
 #include "classes/settings_manager.h"
 #include "classes/source_address.h"
+#include "classes/sources_view.h"
 #include "fakes/fake_ytdlp.h"
 #include "fakes/local_http_server.h"
 #include "fakes/slow_http_server.h"
@@ -535,6 +536,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(fetch_button(window)->isEnabled(), 30000);
         QCOMPARE(window.model->rowCount(), 2);
 
+        // The tab is made when first shown or asked for.
+        window.sources_view->build_now();
         auto *sources = window.findChild<QTreeView *>(u"sourcesView"_s);
         QVERIFY(sources);
         // Earlier fetches of this test run are sources too. The listing is

@@ -2,6 +2,7 @@
 #include "classes/mainwindow.h"
 #include "classes/notice_bar.h"
 #include "classes/settings_manager.h"
+#include "classes/sources_view.h"
 #include "support/temporary_home.h"
 #include "ui_about.h"
 #include "ui_form.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,26 +169,37 @@ private Q_SLOTS:
     void tab_goes_through_the_window_in_reading_order_data() {
         QTest::addColumn<bool>("notice");
         QTest::addColumn<int>("tab");
+        // The tab chosen once the window is up, when its page is made after
+        // the rest of the window.
+        QTest::addColumn<bool>("chosen_when_shown");
         QTest::addColumn<QStringList>("expected");
         const QStringList top{u"chanUrlEdit"_s, u"getVidListButton"_s,
                               u"downloadSelectedVidsButton"_s};
-        QTest::addRow("videos") << false << 0
+        QTest::addRow("videos") << false << 0 << false
                                 << top + QStringList{u"qt_tabwidget_tabbar"_s, u"treeView"_s,
                                                      u"selectAllCheckBox"_s};
         QTest::addRow("with a notice")
-            << true << 0
+            << true << 0 << false
             << top + QStringList{u"noticeChoiceButton"_s, u"libraryNoticeClose"_s,
                                  u"qt_tabwidget_tabbar"_s, u"treeView"_s, u"selectAllCheckBox"_s};
-        QTest::addRow("downloads")
-            << false << 1
-            << top + QStringList{u"qt_tabwidget_tabbar"_s, u"downloadsView"_s, u"pauseAllButton"_s,
-                                 u"resumeAllButton"_s,     u"atOnceSpinBox"_s, u"pacingComboBox"_s,
+        const QStringList downloads =
+            top + QStringList{u"qt_tabwidget_tabbar"_s, u"downloadsView"_s, u"pauseAllButton"_s,
+                              u"resumeAllButton"_s,     u"atOnceSpinBox"_s, u"pacingComboBox"_s,
+                              u"selectAllCheckBox"_s};
+        QTest::addRow("downloads") << false << 1 << false << downloads;
+        QTest::addRow("downloads, chosen when shown") << false << 1 << true << downloads;
+        QTest::addRow("sources, chosen when shown")
+            << false << 2 << true
+            << top + QStringList{u"qt_tabwidget_tabbar"_s,       u"sourcesView"_s,
+                                 u"checkSourceButton"_s,         u"checkAllSourcesButton"_s,
+                                 u"downloadNewAtOnceCheckBox"_s, u"checkIntervalSpinBox"_s,
                                  u"selectAllCheckBox"_s};
     }
 
     void tab_goes_through_the_window_in_reading_order() {
         QFETCH(bool, notice);
         QFETCH(int, tab);
+        QFETCH(bool, chosen_when_shown);
         QFETCH(QStringList, expected);
         MainWindow window;
         window.reinit_model();
@@ -196,9 +209,12 @@ private Q_SLOTS:
         if (notice)
             window.library_notice->show_notice(u"Something to say."_s,
                                                {{u"Choose"_s, u"noticeChoiceButton"_s, {}}});
-        window.tabs->setCurrentIndex(tab);
+        if (!chosen_when_shown)
+            window.tabs->setCurrentIndex(tab);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (chosen_when_shown)
+            window.tabs->setCurrentIndex(tab);
         auto *edit = window.findChild<QLineEdit *>(u"chanUrlEdit"_s);
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -214,6 +230,39 @@ private Q_SLOTS:
             visited << focus->objectName();
         }
         QCOMPARE(visited.join(u' '), expected.join(u' '));
+    }
+
+    // The Downloads and Sources pages are made when first shown (here from
+    // the keyboard) or soon after the window is up; until then the window
+    // still says what they hold: the tab's title counts the queue, and the
+    // automatic check reads its interval from the library.
+    void pages_made_later_show_what_was_there() {
+        MainWindow window;
+        window.reinit_model();
+        window.library->set_setting(u"sources/check_every_hours"_s, u"6"_s);
+        window.show_videos({{u"First"_s, u"https://www.youtube.com/watch?v=aaaaaaaaaa1"_s},
+                            {u"Second"_s, u"https://www.youtube.com/watch?v=aaaaaaaaaa2"_s}});
+        QList<kestrune::DownloadRequest> paused;
+        for (int row = 0; row < 2; ++row)
+            paused.append({window.model->row(row).key, window.model->row(row).title});
+        window.download_manager->restore(paused, {});
+        QCOMPARE(window.tabs->tabText(1), u"Downloads (2)"_s);
+        QCOMPARE(window.sources_view->check_interval_hours(), 6);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(window.tabs->tabBar(), Qt::Key_Right);
+        auto *downloads = window.findChild<QTreeView *>(u"downloadsView"_s);
+        QVERIFY(downloads && downloads->isVisible());
+        QCOMPARE(downloads->model()->rowCount(), 2);
+        QCOMPARE(downloads->model()->index(1, 0).data().toString(), u"Second"_s);
+
+        // The page not chosen is there too, once the window has painted.
+        QTRY_VERIFY(window.findChild<QSpinBox *>(u"checkIntervalSpinBox"_s));
+        auto *interval = window.findChild<QSpinBox *>(u"checkIntervalSpinBox"_s);
+        QCOMPARE(interval->value(), 6);
+        interval->setValue(0);
+        QCOMPARE(window.sources_view->check_interval_hours(), 0);
     }
 
     void centring_truncates_toward_zero_data() {

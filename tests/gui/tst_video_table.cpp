@@ -429,6 +429,7 @@ private Q_SLOTS:
         for (int row = 0; row < 5; ++row)
             paused.append({window.model->row(row).key, window.model->row(row).title});
         window.download_manager->restore(paused, {});
+        window.downloads_view->build_now();
         auto *view = window.findChild<QTreeView *>(view_name);
         QVERIFY(view);
         QWidget *page = view;

@@ -73,6 +73,28 @@ private Q_SLOTS:
         QCOMPARE(received.first().first().toString(), address);
     }
 
+    // The window takes the profile first and listens once it is on the
+    // screen: a later start meanwhile tries again until it is heard.
+    void a_start_waits_for_a_first_that_listens_later() {
+        QTemporaryDir profile;
+        kestrune::SingleInstance first(profile.path());
+        QCOMPARE(
+            first.claim({}, std::chrono::seconds(10), kestrune::SingleInstance::Listening::Later),
+            Role::First);
+        QSignalSpy received(&first, &kestrune::SingleInstance::addressReceived);
+        QProcess *second = start_child(profile.path(), u"claim"_s, u"abcdefghijk"_s, this);
+        QVERIFY(second->waitForStarted());
+        // Time for the second to knock once on a socket not there yet; it
+        // is heard all the same when it comes later.
+        QTest::qWait(300);
+        QVERIFY(first.listen());
+        QVERIFY(first.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 20'000);
+        QCOMPARE(second->exitCode(), int(Role::Handed));
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toString(), u"abcdefghijk"_s);
+    }
+
     void a_lock_left_by_a_dead_process_is_taken_over() {
         QTemporaryDir profile;
         QProcess *dead = start_child(profile.path(), u"die"_s, {}, this);
