@@ -1,8 +1,11 @@
 #include "classes/first_paint.h"
 
 #include <QEvent>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 namespace kestrune {
 
@@ -36,6 +39,15 @@ private:
 
 void after_first_paint(QWidget *window, std::function<void()> work) {
     new AfterFirstPaint(window, std::move(work));
+}
+
+void fill_on_one_thread_until_painted(QWidget *window) {
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const auto restore = [threads] { QThreadPool::globalInstance()->setMaxThreadCount(threads); };
+    after_first_paint(window, restore);
+    QTimer::singleShot(std::chrono::seconds(1), window, restore);
 }
 
 } // namespace kestrune

@@ -227,6 +227,14 @@ LibraryStore::LibraryStore(const QString &path, QObject *parent)
     connect(&commit_timer_, &QTimer::timeout, this, &LibraryStore::post_commit);
     if (!open_file())
         use_memory(problem_);
+    // The few settings are read in one go: the window reads several of them
+    // before its first paint, and a query each cost more than building some
+    // of its widgets. Every later change passes through set_setting.
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (query.exec(u"SELECT key, value FROM settings"_s)) {
+        while (query.next())
+            given_settings_.insert(query.value(0).toString(), query.value(1).toString());
+    }
 }
 
 LibraryStore::~LibraryStore() {
@@ -412,14 +420,7 @@ void LibraryStore::write_failed(const QString &what) {
 QString LibraryStore::setting(const QString &key, const QString &fallback) const {
     if (const auto pending = pending_settings_.constFind(key); pending != pending_settings_.cend())
         return *pending;
-    if (const auto given = given_settings_.constFind(key); given != given_settings_.cend())
-        return *given;
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(u"SELECT value FROM settings WHERE key = ?"_s);
-    query.addBindValue(key);
-    if (query.exec() && query.next())
-        return query.value(0).toString();
-    return fallback;
+    return given_settings_.value(key, fallback);
 }
 
 void LibraryStore::set_setting(const QString &key, const QString &value) {

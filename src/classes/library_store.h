@@ -178,8 +178,9 @@ private:
     QSet<DownloadKey> dirty_;
     bool order_dirty_ = false;
     QHash<QString, QString> pending_settings_;
-    // Settings handed to the writer: the latest value of each, readable
-    // before the writer has written it.
+    // Every setting as the library held it when opened, and those handed to
+    // the writer since: the latest value of each, readable before the writer
+    // has written it.
     QHash<QString, QString> given_settings_;
     std::unique_ptr<LibraryWriter> writer_;
 };

@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QThreadPool>
 
 #include <array>
 #include <memory>
@@ -52,13 +53,16 @@ MainWindow::MainWindow(QWidget *parent)
     // compiled resource: an icon file beside the program would go through
     // every image plugin at each start. Only the sizes a title bar or task
     // bar shows: decoding the 500-pixel artwork took longer than building
-    // the rest of the window.
+    // the rest of the window. It also has the global thread pool make its
+    // first thread, which painting's large fills run on: the first paint
+    // does not wait for its making.
     static constexpr std::array ICON_SIDES{16, 32, 48, 64, 128};
     auto icon_images = std::make_shared<std::array<QImage, ICON_SIDES.size()>>();
     plugin_loader.reset(QThread::create([icon_images] {
         kestrune::LibraryStore::load_driver();
         for (std::size_t i = 0; i < ICON_SIDES.size(); ++i)
             (*icon_images)[i] = QImage(u":/images/icon-%1.png"_s.arg(ICON_SIDES[i]));
+        QThreadPool::globalInstance()->start([] {});
     }));
     plugin_loader->start();
 

@@ -85,6 +85,7 @@ std::optional<int> StartUp::show_window() {
     // that: the downloads are stopped there, before Windows ends the process.
     stop_work_before_quit(application_, *window);
     window->reinit_model();
+    fill_on_one_thread_until_painted(window);
     window->show();
     window->check_tools_once_painted();
     QObject::connect(instance_.get(), &SingleInstance::addressReceived, window,

@@ -1,4 +1,5 @@
 #include "classes/dialogs.h"
+#include "classes/first_paint.h"
 #include "classes/mainwindow.h"
 #include "classes/notice_bar.h"
 #include "classes/settings_manager.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 
@@ -319,6 +321,31 @@ private Q_SLOTS:
                      qPrintable(QString::number(side)));
             QCOMPARE(icon.pixmap(QSize(side, side)).size(), QSize(side, side));
         }
+    }
+
+    // The start's first paint fills on one thread; every later paint has the
+    // pool's whole count again, also where the window never paints.
+    void fill_threads_come_back_after_the_first_paint_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addRow("painted") << true;
+        QTest::addRow("never shown") << false;
+    }
+
+    void fill_threads_come_back_after_the_first_paint() {
+        QFETCH(bool, shown);
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int machine_threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(4);
+        QWidget window;
+        window.resize(300, 200);
+        kestrune::fill_on_one_thread_until_painted(&window);
+        QCOMPARE(pool->maxThreadCount(), 1);
+        if (shown) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        QTRY_COMPARE(pool->maxThreadCount(), 4);
+        pool->setMaxThreadCount(machine_threads);
     }
 
     void about_dialog_is_built_once_and_closes_on_ok() {
