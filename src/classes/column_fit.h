@@ -10,6 +10,9 @@
 
 namespace kestrune {
 
+// How many of a column's widest-looking texts are measured to fit it.
+inline constexpr int WIDTH_CANDIDATES = 16;
+
 // A rough width of a text in character cells, for choosing which texts to
 // measure: a wide East Asian character counts two cells, any other one.
 int estimated_text_width(QStringView text);

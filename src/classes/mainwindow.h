@@ -1,6 +1,5 @@
 #pragma once
 
-#include "classes/column_fit.h"
 #include "classes/download_manager.h"
 #include "classes/library_store.h"
 #include "classes/source_address.h"
@@ -136,10 +135,6 @@ private:
     // The same after a listing showed more rows: from the widest-looking of
     // the rows shown since the last time, from the first new row on.
     void fit_listed_rows(int first_new_row);
-    // How many of a column's widest-looking texts are measured to fit it.
-    static constexpr int WIDTH_CANDIDATES = 16;
-    kestrune::WidestRows listed_widest_titles{WIDTH_CANDIDATES};
-    kestrune::WidestRows listed_widest_links{WIDTH_CANDIDATES};
     // The width a column's widest texts (of the rows given, or of all) and
     // its header ask for.
     int content_width(int column, const QList<int> &rows) const;

@@ -251,8 +251,6 @@ void MainWindow::add_listed_slice(bool whole) {
         if (!listing_replaced_table) {
             listing_replaced_table = true;
             show_videos({});
-            listed_widest_titles.clear();
-            listed_widest_links.clear();
             // A folder changed since the listing began is read again.
             if (!whole && !model->disk_ready())
                 return;
@@ -264,15 +262,7 @@ void MainWindow::add_listed_slice(bool whole) {
         spent.start();
         while (!listed_pending.isEmpty() && (whole || !spent.hasExpired(LISTING_SLICE_MS))) {
             const qsizetype step = std::min(ROWS_PER_STEP, listed_pending.size());
-            const VideoList videos = listed_pending.first(step);
-            // The rows' texts are looked at once, as they come; their
-            // showing measures the few that look widest.
-            for (qsizetype i = 0; i < step; ++i) {
-                const int row = int(listed_count + i);
-                listed_widest_titles.add(row, videos.at(i).title);
-                listed_widest_links.add(row, videos.at(i).link);
-            }
-            model->stage_videos(videos);
+            model->stage_videos(listed_pending.first(step));
             listed_pending.remove(0, step);
             listed_count += step;
         }

@@ -152,11 +152,12 @@ int MainWindow::content_width(int column) const {
                : column == LINK_COLUMN ? each.link
                                        : each.look.text;
     };
-    return content_width(column,
-                         kestrune::widest_rows(model->rowCount(), text_of, WIDTH_CANDIDATES));
+    return content_width(
+        column, kestrune::widest_rows(model->rowCount(), text_of, kestrune::WIDTH_CANDIDATES));
 }
 
 void MainWindow::fit_listed_rows(int first_new_row) {
+    const VideoTableModel::WidestAdded widest = model->take_widest_added();
     if (first_new_row == 0) {
         // The listing's first rows make a table of their own.
         fit_table_view();
@@ -164,16 +165,12 @@ void MainWindow::fit_listed_rows(int first_new_row) {
         // Rows a listing added: the widths can only grow, and only the new
         // rows can make them, so a batch costs what it holds.
         QTreeView *view = ui->treeView;
-        view->setColumnWidth(LINK_COLUMN,
-                             std::max(view->columnWidth(LINK_COLUMN),
-                                      content_width(LINK_COLUMN, listed_widest_links.rows())));
-        widest_title =
-            std::max(widest_title, content_width(TITLE_COLUMN, listed_widest_titles.rows()));
+        view->setColumnWidth(LINK_COLUMN, std::max(view->columnWidth(LINK_COLUMN),
+                                                   content_width(LINK_COLUMN, widest.links)));
+        widest_title = std::max(widest_title, content_width(TITLE_COLUMN, widest.titles));
         autoAdjustWindowWidth();
         update_download_button_state();
     }
-    listed_widest_links.clear();
-    listed_widest_titles.clear();
 }
 
 void MainWindow::fit_table_view() {

@@ -166,9 +166,13 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 void VideoTableModel::set_rows(QList<VideoRow> rows) {
+    for (VideoRow &row : rows)
+        row.link_hash = link_hash_of(row.key.link);
     beginResetModel();
     rows_.assign(std::move(rows));
     staged_.clear();
+    added_widest_titles_.clear();
+    added_widest_links_.clear();
     rows_named_ = false;
     // The reset tells the view of every row.
     followed_.first = followed_.last = -1;
@@ -180,6 +184,12 @@ void VideoTableModel::set_rows(QList<VideoRow> rows) {
 }
 
 void VideoTableModel::append_rows(QList<VideoRow> rows) {
+    for (VideoRow &row : rows)
+        row.link_hash = link_hash_of(row.key.link);
+    insert_rows(std::move(rows));
+}
+
+void VideoTableModel::insert_rows(QList<VideoRow> rows) {
     if (rows.isEmpty())
         return;
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + rows.size() - 1));
@@ -345,7 +355,7 @@ VideoRow VideoTableModel::row_for(qsizetype index) {
     DownloadKey key{entry.link, kestrune::target_path_stem(directory_, names_.names().at(index))};
     RowLook look = look_of_key(key);
     const quint32 hash = link_hash_of(key.link);
-    return {entry.title, entry.link, std::move(look), false, true, hash, std::move(key)};
+    return {entry.title, entry.link, std::move(look), false, hash, std::move(key)};
 }
 
 void VideoTableModel::show_videos(const VideoList &videos, const QString &directory) {
@@ -402,12 +412,24 @@ void VideoTableModel::stage_videos(const VideoList &videos) {
         else
             apply_look(row, look_of_key(row.key));
     }
-    for (qsizetype i = first; i < videos_.size(); ++i)
+    for (qsizetype i = first; i < videos_.size(); ++i) {
+        // Each text is looked at once, as it comes.
+        added_widest_titles_.add(int(i), videos_.at(i).title);
+        added_widest_links_.add(int(i), videos_.at(i).link);
         staged_.append(row_for(i));
+    }
 }
 
 void VideoTableModel::show_staged() {
-    append_rows(std::exchange(staged_, {}));
+    // Made here, their links hashed with them.
+    insert_rows(std::exchange(staged_, {}));
+}
+
+VideoTableModel::WidestAdded VideoTableModel::take_widest_added() {
+    WidestAdded widest{added_widest_titles_.rows(), added_widest_links_.rows()};
+    added_widest_titles_.clear();
+    added_widest_links_.clear();
+    return widest;
 }
 
 void VideoTableModel::retarget(const QString &directory) {
@@ -443,8 +465,7 @@ void VideoTableModel::index_rows() const {
     earlier_row_of_bucket_.reserve(rows_.size());
     for (qsizetype row = indexed; row < rows_.size(); ++row) {
         const VideoRow &each = rows_.at(row);
-        int &last = last_row_of_bucket_[bucket_of(each.hashed ? each.link_hash
-                                                              : link_hash_of(each.key.link))];
+        int &last = last_row_of_bucket_[bucket_of(each.link_hash)];
         earlier_row_of_bucket_.append(last - 1);
         last = int(row) + 1;
     }
@@ -459,7 +480,7 @@ void VideoTableModel::for_rows_of(const DownloadKey &key, Each each) const {
     for (int row = last_row_of_bucket_.at(bucket_of(hash)) - 1; row >= 0;
          row = earlier_row_of_bucket_.at(row)) {
         const VideoRow &candidate = rows_.at(row);
-        if ((!candidate.hashed || candidate.link_hash == hash) && candidate.key == key)
+        if (candidate.link_hash == hash && candidate.key == key)
             each(row);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/column_fit.h"
 #include "classes/distinct_names.h"
 #include "classes/download_manager.h"
 #include "classes/naming.h"
@@ -42,9 +43,9 @@ struct VideoRow {
     QString link;
     RowLook look;
     bool ticked = false;
-    // The hash of the key's link, when made with the row: the rows of a
-    // download are then found without reading every row's link again.
-    bool hashed = false;
+    // The hash of the key's link, made with the row (the model fills it
+    // in for rows given from outside): the rows of a download are found
+    // without reading every row's link again.
     quint32 link_hash = 0;
     kestrune::DownloadKey key = {};
 };
@@ -144,6 +145,14 @@ public:
     void stage_videos(const VideoList &videos);
     void show_staged();
     bool has_staged() const { return !staged_.isEmpty(); }
+    // Of the rows staged since the table was last set or this was last
+    // asked, those whose titles and links look widest: a listing fits its
+    // columns to them alone, so that a batch costs what it holds.
+    struct WidestAdded {
+        QList<int> titles;
+        QList<int> links;
+    };
+    WidestAdded take_widest_added();
     // Gives every row its stem in another directory, keeping ticks and rows.
     void retarget(const QString &directory);
     // Shows the download's state in every row of its video.
@@ -159,7 +168,8 @@ public:
     void tick_range(int from, int to, bool tick);
     // What a press of Download asks for: every ticked row, in table order,
     // handed to `take` one by one (a press of thousands makes no list).
-    void each_ticked(const std::function<void(const kestrune::DownloadKey &, const QString &)> &take) const;
+    void each_ticked(
+        const std::function<void(const kestrune::DownloadKey &, const QString &)> &take) const;
     qsizetype ticked_count() const { return ticked_; }
     // The file a finished row's download wrote, or empty.
     QString downloaded_file(int row) const;
@@ -178,6 +188,8 @@ Q_SIGNALS:
 
 private:
     bool holds(const QModelIndex &index) const;
+    // Adds rows whose links are hashed already.
+    void insert_rows(QList<VideoRow> rows);
     // Changes a row without telling the view; returns whether it changed
     // what the row shows and whether that includes its tick or its grey.
     struct Change {
@@ -207,6 +219,8 @@ private:
     VideoRows rows_;
     // Rows made for the videos after those of rows_, not shown yet.
     QList<VideoRow> staged_;
+    kestrune::WidestRows added_widest_titles_{kestrune::WIDTH_CANDIDATES};
+    kestrune::WidestRows added_widest_links_{kestrune::WIDTH_CANDIDATES};
     qsizetype ticked_ = 0;
 
     const kestrune::DownloadManager *downloads_ = nullptr;

@@ -176,8 +176,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("before");
         QTest::addColumn<QList<int>>("asked");
         QTest::addColumn<QList<int>>("queued");
-        QTest::newRow("each row its own video") << false << QList<int>{} << QList<int>{0, 2, 5}
-                                                << QList<int>{0, 2, 5};
+        QTest::newRow("each row its own video")
+            << false << QList<int>{} << QList<int>{0, 2, 5} << QList<int>{0, 2, 5};
         QTest::newRow("one of them queued before")
             << false << QList<int>{2} << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
         QTest::newRow("asked for bottom first")
@@ -254,6 +254,25 @@ private Q_SLOTS:
         QCOMPARE(model.row(0).look.complete, false);
         QCOMPARE(model.row(1).look.complete, true);
         QCOMPARE(model.row(2).look.complete, false);
+    }
+
+    // A listing fits its columns to the rows it added since it last looked,
+    // and a new table starts afresh.
+    void widest_added_rows_are_those_since_the_last_look() {
+        VideoTableModel model;
+        const QString watch = u"https://www.youtube.com/watch?v="_s;
+        model.show_videos({{u"An earlier, very long title indeed"_s, watch + u"AAAAAAAAAAA"_s}},
+                          {});
+        model.stage_videos({{u"Short"_s, watch + u"BBBBBBBBBBB"_s},
+                            {u"A rather longer title"_s, watch + u"CCCCCCCCCCC"_s}});
+        model.show_staged();
+        const VideoTableModel::WidestAdded first = model.take_widest_added();
+        QCOMPARE(first.titles, QList<int>({2, 1}));
+        QCOMPARE(first.links.size(), 2);
+        QVERIFY(model.take_widest_added().titles.isEmpty());
+        model.stage_videos({{u"Tiny"_s, watch + u"DDDDDDDDDDD"_s}});
+        model.show_videos({{u"Only"_s, watch + u"EEEEEEEEEEE"_s}}, {});
+        QVERIFY(model.take_widest_added().titles.isEmpty());
     }
 
     // A folder read once is read again when its time of change may not have
