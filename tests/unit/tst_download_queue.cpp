@@ -33,8 +33,10 @@ void enqueue(DownloadQueue &queue, std::initializer_list<int> ns) {
 // Every download knows its place in the order (the Downloads list finds
 // its rows by it).
 bool positions_follow_the_order(const DownloadQueue &queue) {
-    for (qsizetype i = 0; i < queue.order().size(); ++i) {
-        if (queue.job(queue.order().at(i))->position != i)
+    // order() makes a list: taken once.
+    const QList<DownloadKey> order = queue.order();
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (queue.job(order.at(i))->position != i)
             return false;
     }
     return true;
