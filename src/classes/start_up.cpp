@@ -28,7 +28,7 @@ static void register_resources() {
 namespace kestrune {
 
 void StartUp::prepare_process() {
-    // Forked while the process still has a single thread.
+    // Before any engine can start; the guard's shell is started meanwhile.
     engine_guard::start();
     // Before anything can ask for the icon.
     register_resources();

@@ -10,12 +10,15 @@ namespace kestrune::engine_guard {
 // - when the display goes away, Qt's X11 plugin ends the process with
 //   exit(), before any window is destroyed: every engine group still noted
 //   gets SIGTERM first (and so at any other exit() with engines running);
-// - a small process forked at start-up holds one end of a socket. When the
-//   program ends in any way, SIGKILL and crashes included, the socket closes
-//   and the guard ends every group the program had noted, then itself.
+// - a small shell started at start-up reads the program's notes from a
+//   socket. When the program ends in any way, SIGKILL and crashes included,
+//   the socket closes and the guard ends every group the program had noted,
+//   then itself.
 //
-// Call start() at the beginning of main(), while the process has one thread.
-// Without it (as in most tests) the notes still serve the exit() case.
+// Call start() at the beginning of main(). The shell is started on a thread
+// of its own, so the start does not wait for it; notes made meanwhile wait
+// for it in the socket. Without start() (as in most tests) the notes still
+// serve the exit() case.
 void start();
 
 // Thread-safe and never blocking: an engine became the leader of a process
@@ -26,7 +29,8 @@ void engine_ended(qint64 group);
 // Sends SIGTERM to every engine group still noted. Safe in a signal handler.
 void terminate_all();
 
-// Process id of the guard process, 0 when none runs.
+// Process id of the guard process, 0 when none runs; waits for the shell to
+// be started when start() has just been called.
 qint64 guard_process();
 
 } // namespace kestrune::engine_guard

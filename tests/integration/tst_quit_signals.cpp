@@ -23,11 +23,13 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +85,34 @@ int run_conversion() {
     kestrune::MediaEngine engine(std::move(options));
     engine.download(u"https://127.0.0.1/v"_s);
     return 0;
+}
+
+// Three sleeping process groups, the guard told of all three and then that
+// the second has ended; their ids go to the flags folder, then the process
+// is killed outright. The guard must end the first and the third only.
+[[noreturn]] void run_noted_groups() {
+    kestrune::engine_guard::start();
+    QCoreApplication app(qargc, qargv);
+    QStringList groups;
+    for (int i = 0; i < 3; ++i) {
+        // Never ended here: the process is killed with them running.
+        auto *sleeper = new QProcess(&app);
+        sleeper->setChildProcessModifier([] { ::setpgid(0, 0); });
+        sleeper->start(u"sleep"_s, {u"600"_s});
+        if (!sleeper->waitForStarted())
+            std::_Exit(3);
+        const qint64 pid = sleeper->processId();
+        kestrune::engine_guard::engine_started(pid);
+        groups << QString::number(pid);
+    }
+    kestrune::engine_guard::engine_ended(groups.at(1).toLongLong());
+    QFile noted(QDir(flags_dir()).filePath(u"groups"_s));
+    if (!noted.open(QIODevice::WriteOnly) || noted.write(groups.join(u' ').toUtf8()) < 0)
+        std::_Exit(3);
+    noted.close();
+    kestrune::engine_guard::guard_process();
+    ::kill(::getpid(), SIGKILL);
+    std::_Exit(3);
 }
 
 // Each download notes its process id, writes its .part file, starts a
@@ -214,6 +244,28 @@ private Q_SLOTS:
         }
     }
 
+    void the_guard_ends_only_the_groups_still_noted() {
+        QTemporaryDir flags;
+        QVERIFY(flags.isValid());
+        qputenv("KESTRUNE_QUIT_FLAGS", QFile::encodeName(flags.path()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"KESTRUNE_QUIT_CHILD"_s, u"groups"_s);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(30'000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QStringList groups = read_text(flags.filePath(u"groups"_s)).split(u' ');
+        QCOMPARE(groups.size(), 3);
+        const auto end_all = qScopeGuard([&groups] {
+            for (const QString &group : groups)
+                ::kill(-pid_t(group.toLongLong()), SIGKILL);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!process_alive(groups.at(0).toLongLong()), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!process_alive(groups.at(2).toLongLong()), 10'000);
+        QVERIFY(process_alive(groups.at(1).toLongLong()));
+    }
+
     // The program's own FFmpeg run (a conversion to 3GP) is a child like
     // the engine: killing the program outright ends it too.
     void a_kill_during_the_programs_own_conversion_leaves_nothing_running() {
@@ -254,6 +306,8 @@ int main(int argc, char **argv) {
     qargv = argv;
     if (qEnvironmentVariable("KESTRUNE_QUIT_CHILD") == u"ffmpeg")
         return run_conversion();
+    if (qEnvironmentVariable("KESTRUNE_QUIT_CHILD") == u"groups")
+        run_noted_groups();
     if (qEnvironmentVariableIsSet("KESTRUNE_QUIT_CHILD")) {
         // As main() does: the icon resource lives in a static library.
         Q_INIT_RESOURCE(resources);
