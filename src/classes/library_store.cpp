@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -221,7 +222,8 @@ void LibraryStore::load_driver() {
 LibraryStore::LibraryStore(const QString &path, QObject *parent)
     : QObject(parent)
     , path_(path)
-    , connection_(u"kestrune-library-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    , connection_(u"kestrune-library-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , commit_timer_(this) {
     commit_timer_.setSingleShot(true);
     commit_timer_.setInterval(COMMIT_DELAY_MS);
     connect(&commit_timer_, &QTimer::timeout, this, &LibraryStore::post_commit);
@@ -235,6 +237,17 @@ LibraryStore::LibraryStore(const QString &path, QObject *parent)
         while (query.next())
             given_settings_.insert(query.value(0).toString(), query.value(1).toString());
     }
+}
+
+void LibraryStore::move_to(QThread *thread) {
+    // A connection belongs to the thread its driver lives in (what Qt 6.6's
+    // QSqlDatabase::moveToThread moves); no query of it is open between two
+    // calls of the store.
+    if (QSqlDatabase::contains(connection_)) {
+        if (QSqlDriver *driver = QSqlDatabase::database(connection_, false).driver())
+            driver->moveToThread(thread);
+    }
+    moveToThread(thread);
 }
 
 LibraryStore::~LibraryStore() {

@@ -80,6 +80,11 @@ public:
     // Commits what is pending.
     ~LibraryStore() override;
 
+    // Hands a store made on another thread, which has no parent, over to
+    // `thread` with its connection: it is used only there from then on. The
+    // window's library is opened while the window's widgets are built.
+    void move_to(QThread *thread);
+
     // Whether what is recorded outlives this run.
     bool persistent() const { return persistent_; }
     // What went wrong with the file, in words for the user; empty when

@@ -40,30 +40,38 @@
 #include <QThreadPool>
 
 #include <array>
+#include <future>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
-    // Meanwhile a thread of its own loads the SQLite driver, which the
-    // library needs once the widgets are built, and decodes the window's
-    // icon, whose first read looks through every image plugin: on a busy
-    // machine the window's thread does not wait its turn for them. From the
-    // compiled resource: an icon file beside the program would go through
-    // every image plugin at each start. Only the sizes a title bar or task
-    // bar shows: decoding the 500-pixel artwork took longer than building
-    // the rest of the window. It also has the global thread pool make its
-    // first thread, which painting's large fills run on: the first paint
-    // does not wait for its making.
+    // Meanwhile a thread of its own opens the library (loading the SQLite
+    // driver, a plugin, first), which is needed once the widgets are built,
+    // and decodes the window's icon, whose first read looks through every
+    // image plugin: on a busy machine the window's thread does not wait its
+    // turn for them. From the compiled resource: an icon file beside the
+    // program would go through every image plugin at each start. Only the
+    // sizes a title bar or task bar shows: decoding the 500-pixel artwork
+    // took longer than building the rest of the window. It also has the
+    // global thread pool make its first thread, which painting's large fills
+    // run on: the first paint does not wait for its making.
     static constexpr std::array ICON_SIDES{16, 32, 48, 64, 128};
     auto icon_images = std::make_shared<std::array<QImage, ICON_SIDES.size()>>();
-    plugin_loader.reset(QThread::create([icon_images] {
-        kestrune::LibraryStore::load_driver();
-        for (std::size_t i = 0; i < ICON_SIDES.size(); ++i)
-            (*icon_images)[i] = QImage(u":/images/icon-%1.png"_s.arg(ICON_SIDES[i]));
-        QThreadPool::globalInstance()->start([] {});
-    }));
+    auto library_opened = std::make_shared<std::promise<std::unique_ptr<kestrune::LibraryStore>>>();
+    std::future<std::unique_ptr<kestrune::LibraryStore>> library_ahead =
+        library_opened->get_future();
+    plugin_loader.reset(
+        QThread::create([icon_images, library_opened, window_thread = QThread::currentThread()] {
+            kestrune::LibraryStore::load_driver();
+            auto store = std::make_unique<kestrune::LibraryStore>();
+            store->move_to(window_thread);
+            library_opened->set_value(std::move(store));
+            for (std::size_t i = 0; i < ICON_SIDES.size(); ++i)
+                (*icon_images)[i] = QImage(u":/images/icon-%1.png"_s.arg(ICON_SIDES[i]));
+            QThreadPool::globalInstance()->start([] {});
+        }));
     plugin_loader->start();
 
     ui = std::make_unique<Ui_MainWindow>();
@@ -86,7 +94,7 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::notify_batch_end);
     connect(download_manager.get(), &kestrune::DownloadManager::downloadFailed, this,
             &MainWindow::remind_tool_notice);
-    library = std::make_unique<kestrune::LibraryStore>();
+    library = library_ahead.get();
     place_on_screen();
     library->follow(download_manager.get());
     DownloadsView::apply_settings(*download_manager, *library);
