@@ -68,8 +68,11 @@ MainWindow::MainWindow(QWidget *parent)
             auto store = std::make_unique<kestrune::LibraryStore>();
             store->move_to(window_thread);
             library_opened->set_value(std::move(store));
+            // In the form a pixmap takes over as it is, without converting
+            // it on the window's thread.
             for (std::size_t i = 0; i < ICON_SIDES.size(); ++i)
-                (*icon_images)[i] = QImage(u":/images/icon-%1.png"_s.arg(ICON_SIDES[i]));
+                (*icon_images)[i] = QImage(u":/images/icon-%1.png"_s.arg(ICON_SIDES[i]))
+                                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             QThreadPool::globalInstance()->start([] {});
         }));
     plugin_loader->start();
@@ -179,7 +182,7 @@ MainWindow::MainWindow(QWidget *parent)
     plugin_loader->wait();
     QIcon icon;
     for (std::size_t i = 0; i < ICON_SIDES.size(); ++i)
-        icon.addPixmap(QPixmap::fromImage((*icon_images)[i]));
+        icon.addPixmap(QPixmap::fromImage(std::move((*icon_images)[i])));
     setWindowIcon(icon);
 }
 

@@ -109,9 +109,13 @@ std::optional<QByteArray> read_settings_bytes(const QString &path, QString *reas
         *reason = too_large();
         return std::nullopt;
     }
-    // One byte more than allowed tells a file that grew since its size was
-    // read.
-    QByteArray text = file.read(SettingsManager::MAX_FILE_SIZE + 1);
+    // One byte more than its size tells a file that grew since its size was
+    // read; such a file is read on to one byte past the limit. (A read of
+    // the limit itself would take and give back a megabyte at every start.)
+    const qint64 size = file.size();
+    QByteArray text = file.read(size + 1);
+    if (text.size() > size && file.error() == QFileDevice::NoError)
+        text += file.read(SettingsManager::MAX_FILE_SIZE + 1 - text.size());
     if (file.error() != QFileDevice::NoError) {
         *reason = file.errorString();
         return std::nullopt;
