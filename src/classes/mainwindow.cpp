@@ -47,8 +47,9 @@ using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
-    // Meanwhile a thread of its own opens the library (loading the SQLite
-    // driver, a plugin, first), which is needed once the widgets are built,
+    // Meanwhile a thread of its own reads the settings file and opens the
+    // library (loading the SQLite driver, a plugin, first), which are needed
+    // once the widgets are built,
     // and decodes the window's icon, whose first read looks through every
     // image plugin: on a busy machine the window's thread does not wait its
     // turn for them. From the compiled resource: an icon file beside the
@@ -64,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent)
         library_opened->get_future();
     plugin_loader.reset(
         QThread::create([icon_images, library_opened, window_thread = QThread::currentThread()] {
+            SettingsManager::instance();
             kestrune::LibraryStore::load_driver();
             auto store = std::make_unique<kestrune::LibraryStore>();
             store->move_to(window_thread);

@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -130,6 +131,10 @@ std::optional<QByteArray> read_settings_bytes(const QString &path, QString *reas
 } // namespace
 
 SettingsManager &SettingsManager::instance() {
+    // The window's loader thread reads the file while the window's own
+    // thread builds its widgets; whichever asks second waits for the first.
+    static std::mutex making;
+    const std::lock_guard lock(making);
     auto &store = store_slot();
     if (!store)
         store.reset(new SettingsManager());
