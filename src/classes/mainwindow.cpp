@@ -49,15 +49,14 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent) {
     // Meanwhile a thread of its own reads the settings file and opens the
     // library (loading the SQLite driver, a plugin, first), which are needed
-    // once the widgets are built,
-    // and decodes the window's icon, whose first read looks through every
-    // image plugin: on a busy machine the window's thread does not wait its
-    // turn for them. From the compiled resource: an icon file beside the
-    // program would go through every image plugin at each start. Only the
-    // sizes a title bar or task bar shows: decoding the 500-pixel artwork
-    // took longer than building the rest of the window. It also has the
-    // global thread pool make its first thread, which painting's large fills
-    // run on: the first paint does not wait for its making.
+    // once the widgets are built, and decodes the window's icon, whose first
+    // read looks through every image plugin: on a busy machine the window's
+    // thread does not wait its turn for them. From the compiled resource: an
+    // icon file beside the program would go through every image plugin at
+    // each start. Only the sizes a title bar or task bar shows: decoding the
+    // 500-pixel artwork took longer than building the rest of the window. It
+    // also has the global thread pool make its first thread, which painting's
+    // large fills run on: the first paint does not wait for its making.
     static constexpr std::array ICON_SIDES{16, 32, 48, 64, 128};
     auto icon_images = std::make_shared<std::array<QImage, ICON_SIDES.size()>>();
     auto library_opened = std::make_shared<std::promise<std::unique_ptr<kestrune::LibraryStore>>>();
