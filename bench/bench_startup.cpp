@@ -12,7 +12,7 @@
 // Both are measured while two busy threads stand in for a two-job build
 // (--idle leaves them out), and each start says its resident memory at the
 // first paint.
-// Usage: bench_startup [rounds] [--idle]; 15 rounds by default. Runs on
+// Usage: bench_startup [rounds] [--idle]; 25 rounds by default. Runs on
 // whatever platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
 
 #include "classes/start_up.h"
@@ -126,7 +126,7 @@ int main(int argc, char *argv[]) {
 
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    int rounds = 15;
+    int rounds = 25;
     for (const QString &arg : args)
         rounds = arg.toInt() > 0 ? arg.toInt() : rounds;
     const bool idle = args.contains(u"--idle"_s);

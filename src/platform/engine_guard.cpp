@@ -100,7 +100,7 @@ void spawn_guard(int guard_end) {
     // The system's own kill and sleep, whatever the program's PATH holds.
     char path[] = "PATH=/usr/bin:/bin";
     char *environment[] = {path, nullptr};
-    char shell[] = "sh";
+    char shell[] = "kestrune-engine-guard";
     char command[] = "-c";
     char name[] = "kestrune-engine-guard";
     char *arguments[] = {shell, command, const_cast<char *>(GUARD_SCRIPT), name, nullptr};
