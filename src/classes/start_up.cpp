@@ -28,9 +28,8 @@ static void register_resources() {
 namespace kestrune {
 
 void StartUp::prepare_process() {
-    // Before any engine can start. Its shell, a child process, starts once
-    // the window has painted: engines noted before then wait for it.
-    engine_guard::start(engine_guard::Spawn::Later);
+    // Before any engine can start; the guard's shell is started meanwhile.
+    engine_guard::start();
     // Before anything can ask for the icon.
     register_resources();
     // Network code reads the bundle path from the environment; the bundle we
@@ -91,18 +90,11 @@ std::optional<int> StartUp::show_window() {
     window->check_tools_once_painted();
     QObject::connect(instance_.get(), &SingleInstance::addressReceived, window,
                      &MainWindow::open_address);
-    // Later starts are heard, and the engine guard's shell started, once the
-    // window is on the screen, or after a second should it not paint (shown
-    // on a workspace out of view).
+    // Later starts are heard once the window is on the screen, or after a
+    // second should it not paint (shown on a workspace out of view).
     SingleInstance *instance = instance_.get();
-    after_first_paint(window, [instance] {
-        instance->listen();
-        engine_guard::spawn();
-    });
-    QTimer::singleShot(std::chrono::seconds(1), instance, [instance] {
-        instance->listen();
-        engine_guard::spawn();
-    });
+    after_first_paint(window, [instance] { instance->listen(); });
+    QTimer::singleShot(std::chrono::seconds(1), instance, [instance] { instance->listen(); });
     if (!address.isEmpty())
         window->open_address(address);
     return std::nullopt;

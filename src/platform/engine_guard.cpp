@@ -61,15 +61,8 @@ done
 for group in $groups; do kill -KILL -$group 2>/dev/null; done
 )";
 
-enum GuardState : int {
-    NO_GUARD, // start() not called
-    WAITING,  // the socket made, the shell not asked for yet
-    SPAWNING, // the shell being started
-    SPAWNED,  // the shell started, or it failed to start
-};
-std::atomic<int> guard_state{NO_GUARD};
-// The shell's end of the socket until the shell is started.
-std::atomic<int> guard_end_waiting{-1};
+// 0: no guard asked for; 1: its shell being started; 2: started, or failed.
+std::atomic<int> guard_state{0};
 
 void send_note(bool started, qint64 group) {
     const int socket = guard_socket.load();
@@ -118,7 +111,7 @@ void spawn_guard(int guard_end) {
     posix_spawn_file_actions_destroy(&files);
     ::close(guard_end);
     guard_pid = pid;
-    guard_state = SPAWNED;
+    guard_state = 2;
     guard_state.notify_all();
 }
 
@@ -148,10 +141,10 @@ void watch_for_display_loss(QtMsgType type, const QMessageLogContext &context,
 
 } // namespace
 
-void start(Spawn when) {
+void start() {
 #ifdef Q_OS_UNIX
-    int expected = NO_GUARD;
-    if (!guard_state.compare_exchange_strong(expected, WAITING))
+    int expected = 0;
+    if (!guard_state.compare_exchange_strong(expected, 1))
         return;
     previous_handler = qInstallMessageHandler(watch_for_display_loss);
     std::atexit(terminate_at_exit);
@@ -159,30 +152,16 @@ void start(Spawn when) {
     // Close-on-exec: an engine holding the socket open would keep the guard
     // waiting after the program died.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        guard_state = SPAWNED;
+        guard_state = 2;
         return;
     }
-    guard_end_waiting = ends[1];
     guard_socket = ends[0];
-    if (when == Spawn::Now)
-        spawn();
-#else
-    Q_UNUSED(when);
-#endif
-}
-
-void spawn() {
-#ifdef Q_OS_UNIX
-    const int guard_end = guard_end_waiting.exchange(-1);
-    if (guard_end < 0)
-        return;
-    guard_state = SPAWNING;
-    // Nobody waits for the shell: the notes wait for it in the socket.
-    // Should the thread not start, the shell is started here.
+    // The program's start does not wait for the shell: its notes wait in the
+    // socket. Should the thread not start, the shell is started here.
     try {
-        std::thread([guard_end] { spawn_guard(guard_end); }).detach();
+        std::thread([guard_end = ends[1]] { spawn_guard(guard_end); }).detach();
     } catch (const std::system_error &) {
-        spawn_guard(guard_end);
+        spawn_guard(ends[1]);
     }
 #endif
 }
@@ -225,7 +204,7 @@ void terminate_all() {
 
 qint64 guard_process() {
 #ifdef Q_OS_UNIX
-    guard_state.wait(SPAWNING);
+    guard_state.wait(1);
 #endif
     return guard_pid.load();
 }

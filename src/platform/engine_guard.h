@@ -16,15 +16,10 @@ namespace kestrune::engine_guard {
 //   then itself.
 //
 // Call start() at the beginning of main(). The shell is started on a thread
-// of its own, at once or when spawn() is called (the program does so once
-// its window has painted); nothing waits for it, and notes made before it
-// runs wait for it in the socket. Without start() (as in most tests) the
-// notes still serve the exit() case.
-enum class Spawn { Now, Later };
-void start(Spawn when = Spawn::Now);
-// Starts the guard's shell, once; does nothing before start() or after the
-// first call.
-void spawn();
+// of its own, so the start does not wait for it; notes made meanwhile wait
+// for it in the socket. Without start() (as in most tests) the notes still
+// serve the exit() case.
+void start();
 
 // Thread-safe and never blocking: an engine became the leader of a process
 // group of its own, or ended.
@@ -34,8 +29,8 @@ void engine_ended(qint64 group);
 // Sends SIGTERM to every engine group still noted. Safe in a signal handler.
 void terminate_all();
 
-// Process id of the guard process, 0 when none runs; waits while its shell
-// is being started.
+// Process id of the guard process, 0 when none runs; waits for the shell to
+// be started when start() has just been called.
 qint64 guard_process();
 
 } // namespace kestrune::engine_guard

@@ -88,12 +88,10 @@ int run_conversion() {
 }
 
 // Three sleeping process groups, the guard told of all three and then that
-// the second has ended, before its shell starts (as the program's engines may
-// be, before its window has painted); their ids go to the flags folder, then
-// the process is killed outright. The guard must end the first and the third
-// only.
+// the second has ended; their ids go to the flags folder, then the process
+// is killed outright. The guard must end the first and the third only.
 [[noreturn]] void run_noted_groups() {
-    kestrune::engine_guard::start(kestrune::engine_guard::Spawn::Later);
+    kestrune::engine_guard::start();
     QCoreApplication app(qargc, qargv);
     QStringList groups;
     for (int i = 0; i < 3; ++i) {
@@ -112,9 +110,7 @@ int run_conversion() {
     if (!noted.open(QIODevice::WriteOnly) || noted.write(groups.join(u' ').toUtf8()) < 0)
         std::_Exit(3);
     noted.close();
-    kestrune::engine_guard::spawn();
-    if (kestrune::engine_guard::guard_process() == 0)
-        std::_Exit(3);
+    kestrune::engine_guard::guard_process();
     ::kill(::getpid(), SIGKILL);
     std::_Exit(3);
 }
