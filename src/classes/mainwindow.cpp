@@ -160,6 +160,10 @@ MainWindow::MainWindow(QWidget *parent)
     // what its first paint sets going (the offer of unfinished downloads, the
     // tool check): this second queued call lands after theirs.
     kestrune::after_first_paint(this, [this] {
+        // Shown only in the open File menu; looked up in the desktop's icon
+        // theme, a search of its folders that took about 3 ms under X11.
+        ui->actionExit->setIcon(QIcon::fromTheme(u"system-log-out"_s));
+        ui->actionSettings->setIcon(QIcon::fromTheme(u"document-properties"_s));
         QTimer::singleShot(0, this, [this] {
             downloads_view->build_now();
             sources_view->build_now();

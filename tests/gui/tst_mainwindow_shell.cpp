@@ -12,11 +12,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -265,6 +269,37 @@ private Q_SLOTS:
         QCOMPARE(interval->value(), 6);
         interval->setValue(0);
         QCOMPARE(window.sources_view->check_interval_hours(), 0);
+    }
+
+    // The File menu's icons come from the desktop's icon theme, which is
+    // looked through only once the window is on the screen.
+    void menu_icons_are_looked_up_after_the_first_paint() {
+        QTemporaryDir themes;
+        const QString sized = themes.filePath(u"kestrune-test/16"_s);
+        QVERIFY(QDir().mkpath(sized));
+        QFile index(themes.filePath(u"kestrune-test/index.theme"_s));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Test\nDirectories=16\n\n[16]\nSize=16\n");
+        index.close();
+        QImage square(16, 16, QImage::Format_ARGB32);
+        square.fill(Qt::red);
+        for (const QString &name : {u"system-log-out"_s, u"document-properties"_s})
+            QVERIFY(square.save(sized + u'/' + name + u".png"_s));
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        const auto restore = qScopeGuard([&] {
+            QIcon::setThemeSearchPaths(paths);
+            QIcon::setThemeName(theme);
+        });
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(u"kestrune-test"_s);
+
+        MainWindow window;
+        QVERIFY(window.ui->actionExit->icon().isNull());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!window.ui->actionExit->icon().isNull());
+        QVERIFY(!window.ui->actionSettings->icon().isNull());
     }
 
     void centring_truncates_toward_zero_data() {
