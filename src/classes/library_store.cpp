@@ -239,15 +239,17 @@ LibraryStore::LibraryStore(const QString &path, QObject *parent)
     }
 }
 
-void LibraryStore::move_to(QThread *thread) {
+std::unique_ptr<LibraryStore> LibraryStore::open_for(QThread *user, const QString &path) {
+    auto store = std::make_unique<LibraryStore>(path);
     // A connection belongs to the thread its driver lives in (what Qt 6.6's
     // QSqlDatabase::moveToThread moves); no query of it is open between two
     // calls of the store.
-    if (QSqlDatabase::contains(connection_)) {
-        if (QSqlDriver *driver = QSqlDatabase::database(connection_, false).driver())
-            driver->moveToThread(thread);
+    if (QSqlDatabase::contains(store->connection_)) {
+        if (QSqlDriver *driver = QSqlDatabase::database(store->connection_, false).driver())
+            driver->moveToThread(user);
     }
-    moveToThread(thread);
+    store->moveToThread(user);
+    return store;
 }
 
 LibraryStore::~LibraryStore() {

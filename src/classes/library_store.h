@@ -80,10 +80,12 @@ public:
     // Commits what is pending.
     ~LibraryStore() override;
 
-    // Hands a store made on another thread, which has no parent, over to
-    // `thread` with its connection: it is used only there from then on. The
-    // window's library is opened while the window's widgets are built.
-    void move_to(QThread *thread);
+    // Opens the store on the calling thread and hands it, with its
+    // connection, to `user`, which alone uses it from then on: the window's
+    // library is opened on another thread while the window's widgets are
+    // built.
+    static std::unique_ptr<LibraryStore> open_for(QThread *user,
+                                                  const QString &path = default_path());
 
     // Whether what is recorded outlives this run.
     bool persistent() const { return persistent_; }

@@ -66,9 +66,7 @@ MainWindow::MainWindow(QWidget *parent)
         QThread::create([icon_images, library_opened, window_thread = QThread::currentThread()] {
             SettingsManager::instance();
             kestrune::LibraryStore::load_driver();
-            auto store = std::make_unique<kestrune::LibraryStore>();
-            store->move_to(window_thread);
-            library_opened->set_value(std::move(store));
+            library_opened->set_value(kestrune::LibraryStore::open_for(window_thread));
             // In the form a pixmap takes over as it is, without converting
             // it on the window's thread.
             for (std::size_t i = 0; i < ICON_SIDES.size(); ++i)

@@ -291,7 +291,8 @@ private:
     std::optional<QDate> engine_release;
 
 public:
-    // Loads plugins while the window is built.
+    // Reads the settings, opens the library and decodes the icon while the
+    // window is built.
     std::unique_ptr<QThread> plugin_loader;
     std::unique_ptr<Ui_MainWindow> ui;
     std::unique_ptr<QDialog> about_dialog;

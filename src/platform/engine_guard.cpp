@@ -10,7 +10,6 @@
 #include <QString>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <csignal>
 #include <spawn.h>
 #include <sys/socket.h>

@@ -14,9 +14,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include <unistd.h>
 
@@ -135,6 +137,31 @@ private Q_SLOTS:
 
         again.forget_unfinished({request(1).key});
         QCOMPARE(links(again.unfinished()), QStringList({u"v4"_s, u"v3"_s}));
+    }
+
+    // The window's library is opened on another thread and then read and
+    // written on the window's own.
+    void a_store_opened_on_another_thread_serves_the_one_it_is_given_to() {
+        {
+            LibraryStore store(path());
+            store.remember_listing(u"https://www.youtube.com/@x"_s, u"channel"_s, u"X"_s, u"/d"_s,
+                                   {{u"A"_s, u"la"_s}});
+            store.set_setting(u"pacing"_s, u"sleep"_s);
+        }
+        std::unique_ptr<LibraryStore> store;
+        const std::unique_ptr<QThread> opener(
+            QThread::create([&store, user = QThread::currentThread(), file = path()] {
+                store = LibraryStore::open_for(user, file);
+            }));
+        opener->start();
+        QVERIFY(opener->wait(10'000));
+        QVERIFY(store->persistent());
+        QCOMPARE(store->thread(), QThread::currentThread());
+        QCOMPARE(store->setting(u"pacing"_s), u"sleep"_s);
+        QCOMPARE(store->sources().value(0).title, u"X"_s);
+        store->set_setting(u"pacing"_s, u"none"_s);
+        store.reset();
+        QCOMPARE(LibraryStore(path()).setting(u"pacing"_s), u"none"_s);
     }
 
     // Sources remember the videos of every listing; a check asks which links
