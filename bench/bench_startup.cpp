@@ -4,24 +4,32 @@
 // Kestrune starts through the same start-up code as the program (the engine
 // guard, translations, the command line, the profile's lock, the tools
 // folder, the library), and the tool check it schedules after the paint is
-// started as in the program. Each start is a fresh child process; the two
-// kinds take turns, each going first in every other round, and the medians
-// are compared. The time runs from the parent's start of the child to the
-// end of the child's first paint; the time to the child's exit is shown
-// beside it.
-// Both are measured while two busy threads stand in for a two-job build
+// started as in the program. A third kind, a plain Qt program that builds
+// Kestrune's own form (the menu bar, the address field and its buttons, the
+// table in the first of three tabs, the status bar) and nothing else, says
+// how much of the difference is the window's widgets themselves; it has no
+// target. Each start is a fresh child process; the bare window and Kestrune
+// take turns, each going first in every other round, the form after them,
+// and the medians are compared. The time runs from the parent's start of the
+// child to the end of the child's first paint; the time to the child's exit
+// is shown beside it.
+// All are measured while two busy threads stand in for a 2-job build
 // (--idle leaves them out), and each start says its resident memory at the
 // first paint.
 // Usage: bench_startup [rounds] [--idle]; 25 rounds by default. Runs on
 // whatever platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
 
 #include "classes/start_up.h"
+#include "ui_form.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -95,6 +103,35 @@ int bare_window(int argc, char *argv[]) {
     return app.exec();
 }
 
+// Kestrune's form as a plain Qt program builds it: the window's widgets in
+// the arrangement and the state they first show, the same size as the bare
+// window, without any of Kestrune's own start-up work.
+int form_window(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    Ui_MainWindow ui;
+    ui.setupUi(&window);
+    auto *tabs = new QTabWidget(&window);
+    const int table_at = ui.verticalLayout->indexOf(ui.treeView);
+    ui.verticalLayout->removeWidget(ui.treeView);
+    tabs->addTab(ui.treeView, u"Videos"_s);
+    tabs->addTab(new QWidget(tabs), u"Downloads"_s);
+    tabs->addTab(new QWidget(tabs), u"Sources"_s);
+    ui.verticalLayout->insertWidget(table_at, tabs, 1);
+    ui.stopButton->setEnabled(false);
+    ui.downloadSelectedVidsButton->setEnabled(false);
+    ui.fetchBusyIndicator->hide();
+    window.statusBar()->addPermanentWidget(new QLabel(&window));
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
+    ui.treeView->setModel(&model);
+    window.resize(781, 638);
+    FirstPaint painted;
+    app.installEventFilter(&painted);
+    window.show();
+    return app.exec();
+}
+
 // What main() does, then ends at the first paint. The benchmark's own
 // argument is taken off, so that the command line reads as a plain start.
 int kestrune_window(int argc, char *argv[]) {
@@ -121,6 +158,8 @@ double median(std::vector<double> values) {
 int main(int argc, char *argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return bare_window(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--form") == 0)
+        return form_window(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--kestrune") == 0)
         return kestrune_window(argc, argv);
 
@@ -152,22 +191,28 @@ int main(int argc, char *argv[]) {
                                       environment.value(u"PATH"_s));
     environment.insert(u"KESTRUNE_RELEASES_BASE"_s, u"http://127.0.0.1:9"_s);
 
-    std::vector<double> bare_rss;
-    std::vector<double> ours_rss;
-    std::vector<double> bare_exit;
-    std::vector<double> ours_exit;
-    const auto start = [&](const QString &kind) {
+    // The starts of one kind: times to the first paint and to the exit, and
+    // resident memory at the paint.
+    struct Kind {
+        QString argument;
+        std::vector<double> painted;
+        std::vector<double> exited;
+        std::vector<double> rss;
+    };
+    Kind bare{u"--bare"_s, {}, {}, {}};
+    Kind ours{u"--kestrune"_s, {}, {}, {}};
+    Kind form{u"--form"_s, {}, {}, {}};
+    const auto start = [&](Kind &kind, bool measured) {
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const qint64 started = steady_ns();
-        child.start(QCoreApplication::applicationFilePath(), {kind});
+        child.start(QCoreApplication::applicationFilePath(), {kind.argument});
         if (!child.waitForFinished(60'000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "%s start failed\n", qPrintable(kind));
+            std::fprintf(stderr, "%s start failed\n", qPrintable(kind.argument));
             std::exit(1);
         }
-        const bool bare_kind = kind == u"--bare"_s;
-        (bare_kind ? bare_exit : ours_exit).push_back(double(steady_ns() - started) / 1e6);
+        const double exited = double(steady_ns() - started) / 1e6;
         const QByteArray said = child.readAllStandardOutput();
         const auto value = [&said](const char *name) {
             const qsizetype at = said.indexOf(name);
@@ -176,47 +221,51 @@ int main(int argc, char *argv[]) {
         };
         const qint64 painted = value("painted ").toLongLong();
         if (painted <= started) {
-            std::fprintf(stderr, "%s did not say when it painted\n", qPrintable(kind));
+            std::fprintf(stderr, "%s did not say when it painted\n", qPrintable(kind.argument));
             std::exit(1);
         }
-        (bare_kind ? bare_rss : ours_rss).push_back(value("rss ").toDouble());
-        return double(painted - started) / 1e6;
+        if (!measured)
+            return;
+        kind.painted.push_back(double(painted - started) / 1e6);
+        kind.exited.push_back(exited);
+        kind.rss.push_back(value("rss ").toDouble());
     };
 
     // One unmeasured start of each: the settings file is made on the first.
-    start(u"--kestrune"_s);
-    start(u"--bare"_s);
-    std::vector<double> bare;
-    std::vector<double> ours;
+    for (Kind *kind : {&bare, &ours, &form})
+        start(*kind, false);
     for (int round = 0; round < rounds; ++round) {
-        // Which kind goes first changes every round: on this machine every
-        // second start of a process ran markedly slower, and a fixed order
-        // gave all the slow starts to one kind.
-        if (round % 2 == 0) {
-            bare.push_back(start(u"--bare"_s));
-            ours.push_back(start(u"--kestrune"_s));
-        } else {
-            ours.push_back(start(u"--kestrune"_s));
-            bare.push_back(start(u"--bare"_s));
-        }
+        // Which of the two compared goes first changes every round: on this
+        // machine every second start of a process ran markedly slower, and a
+        // fixed order gave all the slow starts to one kind. The form, which
+        // is only read beside them, comes last.
+        const bool bare_first = round % 2 == 0;
+        start(bare_first ? bare : ours, true);
+        start(bare_first ? ours : bare, true);
+        start(form, true);
     }
     stop = true;
     for (std::thread &job : build)
         job.join();
-    const double bare_ms = median(bare);
-    const double ours_ms = median(ours);
-    const double rss_ratio = median(ours_rss) / std::max(median(bare_rss), 1.0);
+    const double bare_ms = median(bare.painted);
+    const double ours_ms = median(ours.painted);
+    const double form_ms = median(form.painted);
+    const double rss_ratio = median(ours.rss) / std::max(median(bare.rss), 1.0);
     std::printf("start-up to first paint, median of %d (platform %s, %s):\n", rounds,
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", u"default"_s)),
                 idle ? "machine as it is" : "two busy threads standing in for a 2-job build");
-    std::printf(
-        "  bare Qt window with a tree view: %7.1f ms  RSS %7.0f kB  (%.1f ms to its exit)\n",
-        bare_ms, median(bare_rss), median(bare_exit));
-    std::printf(
-        "  Kestrune main window:            %7.1f ms  RSS %7.0f kB  (%.1f ms to its exit)\n",
-        ours_ms, median(ours_rss), median(ours_exit));
+    const auto say = [](const char *name, const Kind &kind) {
+        std::printf("  %-42s %7.1f ms  RSS %7.0f kB  (%.1f ms to its exit)\n", name,
+                    median(kind.painted), median(kind.rss), median(kind.exited));
+    };
+    say("bare Qt window with a tree view:", bare);
+    say("plain Qt window with Kestrune's form:", form);
+    say("Kestrune main window:", ours);
     std::printf("start-up to first paint / bare Qt window: %.2fx (target <= 1.2x: %s)\n",
                 ours_ms / bare_ms, ours_ms / bare_ms <= 1.2 ? "met" : "MISSED");
+    std::printf("  the plain window with Kestrune's form / bare Qt window: %.2fx; Kestrune / "
+                "that window: %.2fx\n",
+                form_ms / bare_ms, ours_ms / form_ms);
     std::printf("RSS after start / bare Qt window: %.2fx (target <= 1.3x: %s)\n", rss_ratio,
                 rss_ratio <= 1.3 ? "met" : "MISSED");
     return 0;
