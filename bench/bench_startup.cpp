@@ -88,19 +88,25 @@ private:
     bool seen_ = false;
 };
 
-int bare_window(int argc, char *argv[]) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    auto *view = new QTreeView(&window);
+// Gives the table the four columns of Kestrune's, shows the window at the
+// size both plain windows have, and runs until its first paint is over.
+int show_until_painted(QApplication &app, QMainWindow &window, QTreeView *table) {
     QStandardItemModel model;
     model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
-    view->setModel(&model);
-    window.setCentralWidget(view);
+    table->setModel(&model);
     window.resize(781, 638);
     FirstPaint painted;
     app.installEventFilter(&painted);
     window.show();
     return app.exec();
+}
+
+int bare_window(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    auto *view = new QTreeView(&window);
+    window.setCentralWidget(view);
+    return show_until_painted(app, window, view);
 }
 
 // Kestrune's form as a plain Qt program builds it: the window's widgets in
@@ -122,14 +128,7 @@ int form_window(int argc, char *argv[]) {
     ui.downloadSelectedVidsButton->setEnabled(false);
     ui.fetchBusyIndicator->hide();
     window.statusBar()->addPermanentWidget(new QLabel(&window));
-    QStandardItemModel model;
-    model.setHorizontalHeaderLabels({u"Download?"_s, u"Title"_s, u"Link"_s, u"Progress"_s});
-    ui.treeView->setModel(&model);
-    window.resize(781, 638);
-    FirstPaint painted;
-    app.installEventFilter(&painted);
-    window.show();
-    return app.exec();
+    return show_until_painted(app, window, ui.treeView);
 }
 
 // What main() does, then ends at the first paint. The benchmark's own
